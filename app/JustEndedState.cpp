@@ -1,0 +1,125 @@
+#include "app/JustEndedState.h"
+
+#include <Ogre.h>
+
+#include "app/DeleteAndNull.h"
+#include "app/GameManager.h"
+#include "app/HighScoreEntry.h"
+#include "app/HighScoreFile.h"
+#include "app/NameEntry.h"
+#include "app/Screens.h"
+#include "app/SoundManager.h"
+#include "app/TextColours.h"
+#include "app/TextItem.h"
+#include "model/ModelManager.h"
+
+bool gameWon = false;
+bool nameEntryEnabled = false;
+std::string JustEndedState::path = HIGH_SCORE_FILE;
+
+namespace {
+
+const char* const WON_TEXT = "You Won!  Press ENTER";
+const char* const LOST_TEXT = "You Lost!  Press ENTER";
+const char* const PROMPT_TEXT = "Well played.  Enter your name:";
+
+const float TEXT_LEFT = 340;
+const float OUTCOME_TOP = 25;
+const float PROMPT_TOP = 50;
+const float NAME_TOP = 75;
+
+TextItem* makeText(float top, const std::string& text, const Ogre::ColourValue& colour)
+{
+    auto* item = new TextItem();
+    item->setPosition(TEXT_LEFT, top);
+    item->setColour(colour);
+    item->setText(text);
+    return item;
+}
+
+} // namespace
+
+void JustEndedState::setFinalScore(int score)
+{
+    finalScore = score;
+    hasFinalScore = true;
+}
+
+void JustEndedState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    sceneManager = root->createSceneManager(Ogre::ST_GENERIC, "");
+    modelManager = new ModelManager(sceneManager);
+    const Ogre::ColourValue& body = textColour(modelManager->palette, TEXT_BODY);
+    outcomeText = makeText(OUTCOME_TOP, gameWon ? WON_TEXT : LOST_TEXT, body);
+    outcomeText->show();
+    promptText = makeText(PROMPT_TOP, PROMPT_TEXT, body);
+    nameText = makeText(NAME_TOP, shownName(""), body);
+    playerName.clear();
+    nameEntryEnabled = hasFinalScore && highScoreRank(finalScore, path) >= 0;
+}
+
+void JustEndedState::exit()
+{
+    deleteAndNull(modelManager);
+    deleteAndNull(outcomeText);
+    deleteAndNull(promptText);
+    deleteAndNull(nameText);
+    // The scene manager held only the model manager's materials: nothing of
+    // the play scene is in it, so it goes back to the engine now rather than
+    // one per finished game piling up until shut-down.
+    if (sceneManager)
+        root->destroySceneManager(sceneManager);
+    sceneManager = nullptr;
+    hasFinalScore = false;
+    nameEntryEnabled = false;
+}
+
+void JustEndedState::keyPressed(KeyEvent* e)
+{
+    if (!nameEntryEnabled) {
+        if (e->getKey() == input::KC_RETURN)
+            backToMenu();
+        return;
+    }
+    switch (nameEntryKey(playerName, e->getKey(), e->getKeyChar())) {
+    case NameKey::CHANGED:
+        nameText->setText(shownName(playerName));
+        break;
+    case NameKey::DONE:
+        // No name typed: the table stays as it was.
+        if (!playerName.empty())
+            enterHighScore(finalScore, playerName, path);
+        backToMenu();
+        break;
+    case NameKey::IGNORED:
+        break;
+    }
+}
+
+void JustEndedState::backToMenu()
+{
+    GameManager& game = GameManager::getSingleton();
+    game.popState();
+    game.changeState(&menuState);
+    SoundManager::getSingleton().setPaused(SOUND_MENU_MUSIC, false);
+}
+
+bool JustEndedState::frameStarted(const Ogre::FrameEvent&)
+{
+    const Ogre::ColourValue& body = textColour(modelManager->palette, TEXT_BODY);
+    outcomeText->setColour(body);
+    if (nameEntryEnabled) {
+        promptText->show();
+        nameText->show();
+        promptText->setColour(body);
+    }
+    return true;
+}
+
+bool JustEndedState::frameEnded(const Ogre::FrameEvent&)
+{
+    modelManager->updateFade();
+    modelManager->updateDamageFlashes();
+    return true;
+}

@@ -91,6 +91,8 @@ void gameWorld::update(int musicPositionMs)
     // drawing by its microseconds.
     const long long clockUs = plat::clockUs();
     const int clockMs = static_cast<int>(plat::wholeMs(clockUs));
+    if (musicPositionMs >= 0)
+        followMusic(musicPositionMs, clockMs);
     if (musicPositionMs != -2 && clockMs + clockOffset - now < STEP_MS && removedObjects.empty()
         && !frameEventsToEmpty) {
         // A render frame shorter than a step, with nothing left to show:
@@ -144,16 +146,41 @@ void gameWorld::update(int musicPositionMs)
 
 void gameWorld::anchor(int songMs)
 {
-    // The steps are the game's own grid: only the first anchor places it.
-    // Later ones tie song time to the music again and leave the steps and
-    // the score's window where they are, so a game resumed with the music
-    // a little off runs the same steps, with the same windows, as a game
-    // never paused.
+    // The steps are the game's own grid, counted from the song's start:
+    // only the first anchor places it. Later ones tie song time to the
+    // music again and leave the steps and the score's window where they
+    // are, so a game resumed with the music a little off runs the same
+    // steps, with the same windows, as a game never paused.
     if (!anchored)
-        now = songMs;
+        now = songMs >= 0 ? songMs / STEP_MS * STEP_MS : -((STEP_MS - 1 - songMs) / STEP_MS) * STEP_MS;
     anchored = true;
     clockOffset = songMs - static_cast<int>(plat::clock());
 }
+
+void gameWorld::followMusic(int musicPositionMs, int clockMs)
+{
+    // Only a world whose grid is placed follows: its first anchor is the
+    // play screen's to make.
+    if (!anchored)
+        return;
+    const int apart = clockMs + clockOffset - musicPositionMs;
+    if (apart > MUSIC_TOLERANCE_MS || apart < -MUSIC_TOLERANCE_MS)
+        clockOffset = musicPositionMs - clockMs;
+}
+
+void gameWorld::pause()
+{
+    pausedSongMs = songTimeMs();
+    phase = PHASE_PAUSED;
+}
+
+void gameWorld::resume(int musicPositionMs)
+{
+    phase = PHASE_PLAYING;
+    anchor(musicPositionMs >= 0 ? musicPositionMs : pausedSongMs);
+}
+
+int gameWorld::songTimeMs() const { return static_cast<int>(plat::clock()) + clockOffset; }
 
 void gameWorld::measureDrawFraction(long long clockUs, bool stepped)
 {

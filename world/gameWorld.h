@@ -16,6 +16,11 @@ class songScore;
 class timeEventSection;
 class formationManager;
 
+// The music position the play screen gives when the music gives none (it
+// could not be opened, or it has ended or gone silent before the song's
+// end): song time then runs on the clock alone.
+constexpr int NO_MUSIC_POSITION = -1;
+
 enum WorldPhase {
     PHASE_READY = 0,
     PHASE_PLAYING = 1,
@@ -42,10 +47,16 @@ public:
 
     // Resets the clock, starts the section, sets up the level and the player.
     void start();
-    // One render frame. Runs as many fixed steps of STEP_MS as song time
-    // (the clock plus clockOffset) has advanced past now, each the frame of
-    // the world's rules: clock, deletions, frame window, the phase's work;
-    // the rest waits for the next call. Every step runs, each with the
+    // One render frame. While the music gives a position it is the song
+    // clock: song time (the clock plus clockOffset) more than
+    // MUSIC_TOLERANCE_MS away from it is tied to it again first, so a
+    // program stopped as a whole (the music standing with it) runs none of
+    // the stopped time, as after a pause, and never runs ahead of its
+    // music. Without a position (NO_MUSIC_POSITION) the clock alone keeps
+    // song time. Then runs as many fixed steps of STEP_MS as song time
+    // has advanced past now, each the frame of the world's rules: clock,
+    // deletions, frame window, the phase's work; the rest waits for the
+    // next call. Every step runs, each with the
     // window from the last one's end to its own time, so no stretch of the
     // score is looked at twice or skipped: after a stall at most
     // MAX_CATCH_UP_STEPS run in one call and the rest in the calls after
@@ -64,15 +75,26 @@ public:
     void update(int musicPositionMs);
     // Song time becomes songMs at this instant, as the play screen sets it
     // from the music at entry and on resume (clockOffset := songMs minus the
-    // clock). The first anchor of a world also sets now = songMs, which
-    // places the grid of steps; later ones leave now and the section's
-    // window as they are. Music behind where song time stopped holds the
-    // steps (and the drawing) until song time passes the next step; music
-    // ahead runs every step due, each with its own window. Either way the
-    // game is the one it would have been never paused, and the frame after
-    // a resume with the music where song time stopped draws every object
-    // where the frame before the pause drew it.
+    // clock). The first anchor of a world also places the grid of steps:
+    // now becomes songMs rounded down to a whole step, so the steps fall on
+    // the same song times, counted from the song's start, whatever the
+    // music read when play began. Later anchors leave now and the
+    // section's window as they are. Music behind where song time stopped
+    // holds the steps (and the drawing) until song time passes the next
+    // step; music ahead runs every step due, each with its own window.
+    // Either way the game is the one it would have been never paused, and
+    // the frame after a resume with the music where song time stopped
+    // draws every object where the frame before the pause drew it.
     void anchor(int songMs);
+    // The play screen's P: the world stands still from now on (update does
+    // nothing), song time kept where it stands.
+    void pause();
+    // And again: playing, with song time anchored to the music's position,
+    // or, when the music gives none (NO_MUSIC_POSITION), going on from
+    // where the pause left it.
+    void resume(int musicPositionMs);
+    // Song time at this instant: the clock plus clockOffset.
+    int songTimeMs() const;
     // One simulation step of the phase's work, with now, dt and the frame
     // window already moved.
     void stepPlaying();
@@ -108,6 +130,8 @@ public:
     float drawFraction = 0.0f;
     // The grid of steps is placed (see anchor).
     bool anchored = false;
+    // Song time when the world was last paused.
+    int pausedSongMs = 0;
 
 private:
     // The step itself: deletions, frame window, phase's work.
@@ -125,6 +149,9 @@ private:
     void retireRemoved();
     // Drops every link to gone held by objects that outlive it.
     void forgetObject(const mobileObject* gone);
+    // Ties song time to the music's position when they stand too far
+    // apart (see update).
+    void followMusic(int musicPositionMs, int clockMs);
     // Copies the event codes raised since they were last shown into the
     // render frame's view: of the live objects, and of the objects removed
     // from removedBefore on.

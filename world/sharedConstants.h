@@ -43,6 +43,11 @@ constexpr int STEP_MS = 16;
 // updates, never skipped: the level director launches at most one wave of
 // each of its chains in a step, so one wide window would lose whole waves.
 constexpr int MAX_CATCH_UP_STEPS = 1250;
+// How far song time may stand from the music's position before it is tied
+// to the music again: well above the position's own granularity and the
+// few milliseconds of a resume, well below what a player sees as a picture
+// out of step with its music.
+constexpr int MUSIC_TOLERANCE_MS = 100;
 
 // The player ship.
 constexpr float PLAYER_HALF_EXTENT_V = 0.004875f;

@@ -148,6 +148,81 @@ TEST(FixedStep, SongTimeAnchoredBehindNowWaitsForTheClock)
     EXPECT_EQ(w.now, 176);
 }
 
+TEST(FixedStep, SongTimeIsTiedToTheMusicOnlyWhenTheyStandTooFarApart)
+{
+    // In one 16-ms frame the music moves on by 16 ms plus shift against the
+    // clock: a position's jitter and the few milliseconds of a resume are
+    // let be; beyond the tolerance song time becomes the music's position
+    // before the frame's steps run.
+    struct Case {
+        int shift;
+        bool tied;
+    };
+    const Case cases[] = {{60, false},  {-60, false},  {MUSIC_TOLERANCE_MS, false}, {-MUSIC_TOLERANCE_MS, false},
+                          {101, true},  {150, true},   {-150, true},               {-1000, true},
+                          {10000, true}};
+    for (const Case& c : cases) {
+        const std::string what = "music off by " + std::to_string(c.shift);
+        Game g;
+        gameWorld& w = *g.world;
+        g.frame(1600);
+        const int offsetBefore = w.clockOffset;
+        const int nowBefore = w.now;
+        g.music += c.shift;
+        g.frame(16);
+        if (c.tied) {
+            EXPECT_EQ(w.songTimeMs(), g.music) << what;
+            // Every step up to the music ran, and none past it.
+            EXPECT_EQ(w.now, std::max(nowBefore, g.music / STEP_MS * STEP_MS)) << what;
+        } else {
+            EXPECT_EQ(w.clockOffset, offsetBefore) << what;
+        }
+    }
+}
+
+TEST(FixedStep, AStopOfTheWholeProgramRunsNoneOfTheStoppedTime)
+{
+    Game g;
+    gameWorld& w = *g.world;
+    g.frame(160);
+    const long steps = w.stepsRun;
+    // The music stands with the program; the clock runs on.
+    g.stopWhole(30000);
+    g.frame(16);
+    EXPECT_EQ(w.stepsRun, steps + 1);
+    EXPECT_EQ(w.now, 176);
+    EXPECT_EQ(w.songTimeMs(), g.music);
+}
+
+TEST(FixedStep, WithoutAMusicPositionTheClockKeepsSongTimeAndAResumeGoesOnFromThere)
+{
+    // The music gives no position from the start (it could not be opened),
+    // or stops giving one before the song's end (its stream ended).
+    for (int musicGoneAtMs : {0, 800}) {
+        const std::string what = "music gone at " + std::to_string(musicGoneAtMs);
+        Game g;
+        gameWorld& w = *g.world;
+        g.musicPlays = musicGoneAtMs == 0;
+        g.frame(musicGoneAtMs);
+        g.musicPlays = false;
+        // The clock alone: every 16 ms a step, whatever the music last read.
+        g.frame(160);
+        EXPECT_EQ(w.now, musicGoneAtMs + 160) << what;
+        g.frame(8);
+        const int stoppedAt = w.songTimeMs();
+        g.pause();
+        for (int i = 0; i < 300; ++i)
+            g.frame(16);
+        g.resume();
+        EXPECT_EQ(w.songTimeMs(), stoppedAt) << what;
+        // On at once: the next step comes where it would have come unpaused.
+        g.frame(8);
+        EXPECT_EQ(w.now, musicGoneAtMs + 176) << what;
+        g.frame(16);
+        EXPECT_EQ(w.now, musicGoneAtMs + 192) << what;
+    }
+}
+
 TEST(FixedStep, ATapFiresOnceAndTheKeyCountsAsHeldInTheLaterSteps)
 {
     Game g;
@@ -317,11 +392,12 @@ TEST(FixedStep, CodesRaisedBeforeTheFirstStepReachTheScreenWhateverStepComesFirs
 
 namespace {
 
-// One render frame of the given length in microseconds.
+// One render frame of the given length in microseconds, song time kept by
+// the clock alone: these frames look at the drawing, not at the music.
 void frameUs(Game& g, long long us)
 {
     g.clock.advanceUs(us);
-    g.world->update(0);
+    g.world->update(NO_MUSIC_POSITION);
 }
 
 float distance(const Placement& a, const Placement& b)

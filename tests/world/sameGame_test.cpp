@@ -45,6 +45,10 @@ struct Tally {
     int headBullets = 0;
     int turnedHeadBullets = 0;  // of a volley turned an eighth of the way round
     std::vector<std::vector<int>> launches;
+    // The furthest the last step ever stood past what the music read.
+    int aheadOfMusicMs = INT_MIN;
+    // The longest the game stood still, no step running, while not paused.
+    int longestHoldMs = 0;
 };
 
 std::vector<std::vector<int>> launchTimes()
@@ -87,12 +91,21 @@ void countCodes(const mobileObject& o, Tally& t, const gameWorld& w)
 // atMs; each some frames long, resumed with the music shiftMs further on
 // than where it was paused. And one stall: a render frame of stallMs at
 // stallAtMs, the music playing on.
+// And one stop of the whole program (a debugger, Ctrl-Z): at stopAtMs the
+// wall clock runs stopMs on while the music stands with the program. The
+// music reads firstMusicMs when play starts, and gives no position at all
+// when noMusic is set.
 struct Pauses {
     int everyMs = 0;
     int shiftMs = 0;
     std::vector<int> atMs;
+    int pauseFrames = 40;  // of 16 ms
     int stallAtMs = -1;
     int stallMs = 0;
+    int stopAtMs = -1;
+    int stopMs = 0;
+    int firstMusicMs = 0;
+    bool noMusic = false;
 };
 
 // Render frame lengths: frame index and song time at its start -> ms.
@@ -114,13 +127,15 @@ int irregular(int frame, int songMs)
 
 Tally play(const Schedule& lengthOf, Keys keys, int stopAtMs = INT_MAX, Pauses pauses = {})
 {
-    Game game;
+    Game game(100000, pauses.firstMusicMs);
+    game.musicPlays = !pauses.noMusic;
     Tally t;
     harness::PeriodKeys script;
     int lastStall = -1;
     int stalls = 0;
     size_t nextPause = 0;
     bool fireHeld = false;
+    int holdMs = 0;
     while (!game.over() && game.music < stopAtMs) {
         gameWorld& w = *game.world;
         if (keys == Keys::protectedPlayer || keys == Keys::none || keys == Keys::protectedHoldingFire) {
@@ -155,7 +170,7 @@ Tally play(const Schedule& lengthOf, Keys keys, int stopAtMs = INT_MAX, Pauses p
         if (pauseDue) {
             ++nextPause;
             game.pause();
-            for (int i = 0; i < 40; ++i)
+            for (int i = 0; i < pauses.pauseFrames; ++i)
                 game.frame(16);
             game.music += pauses.shiftMs;
             game.resume();
@@ -170,12 +185,21 @@ Tally play(const Schedule& lengthOf, Keys keys, int stopAtMs = INT_MAX, Pauses p
             ms = std::min(ms, pauses.stallAtMs - game.music);
         else if (pauses.stallAtMs == game.music)
             ms = pauses.stallMs;
+        if (pauses.stopAtMs > game.music)
+            ms = std::min(ms, pauses.stopAtMs - game.music);
+        else if (pauses.stopAtMs == game.music)
+            game.stopWhole(pauses.stopMs);
         if (ms >= 500 && game.music != lastStall) {
             lastStall = game.music;
             ++stalls;
         }
+        const long stepsBefore = w.stepsRun;
         game.frame(ms);
         ++t.renderFrames;
+        holdMs = w.stepsRun == stepsBefore ? holdMs + ms : 0;
+        t.longestHoldMs = std::max(t.longestHoldMs, holdMs);
+        if (game.musicPlays)
+            t.aheadOfMusicMs = std::max(t.aheadOfMusicMs, w.now - game.music);
         for (const mobileObject* o : w.objects)
             countCodes(*o, t, w);
         for (const mobileObject* o : w.removedObjects)
@@ -380,5 +404,72 @@ TEST(SameGameAcrossPauses, MusicOffAtTheResumesOrAStallChangeNothing)
         stall.stallAtMs = stallAt;
         stall.stallMs = 3000;
         expectSameGame(r, play(every(16), keys, shortened, stall), who + ", a 3-s stall");
+    }
+}
+
+TEST(SameGameAcrossPauses, TheMusicsFirstReadingPlacesNoStepOffTheSongsGrid)
+{
+    // A slow or busy machine starts the music's stream before the game
+    // first reads it: the steps still fall on the song's own grid, every
+    // 16 ms from its start, and it is the same game.
+    for (Keys keys : {Keys::none, Keys::protectedHoldingFire}) {
+        const std::string who = keys == Keys::none ? "passive player" : "player holding fire";
+        const Tally r = play(every(16), keys, shortened);
+        for (int first : {1, 5, 8, 15}) {
+            Pauses p;
+            p.firstMusicMs = first;
+            expectSameGame(r, play(every(16), keys, shortened, p),
+                           who + ", the music at " + std::to_string(first) + " ms when play starts");
+        }
+    }
+}
+
+TEST(SameGameAcrossPauses, AStopOfTheWholeProgramIsAPauseAndAStallIsNot)
+{
+    // Stopped whole for 30 s, the music standing with the game: none of the
+    // stopped time runs, as after a pause resumed where the music stood.
+    // Held up while the music played on: every step of the 30 s runs, as in
+    // a game never held up. Either way the same game as one never held up.
+    const int at = 91283;
+    for (Keys keys : {Keys::none, Keys::protectedHoldingFire}) {
+        const std::string who = keys == Keys::none ? "passive player" : "player holding fire";
+        const Tally r = play(every(16), keys, shortened);
+        Pauses stop;
+        stop.stopAtMs = at;
+        stop.stopMs = 30000;
+        const Tally stopped = play(every(16), keys, shortened, stop);
+        expectSameGame(r, stopped, who + ", stopped whole for 30 s");
+        Pauses paused;
+        paused.atMs = {at};
+        paused.pauseFrames = 30000 / 16;
+        expectSameGame(r, play(every(16), keys, shortened, paused), who + ", paused 30 s");
+        Pauses stall;
+        stall.stallAtMs = at;
+        stall.stallMs = 30000;
+        const Tally stalled = play(every(16), keys, shortened, stall);
+        expectSameGame(r, stalled, who + ", a 30-s stall");
+        // And the game never runs ahead of its music.
+        EXPECT_LE(r.aheadOfMusicMs, 0) << who;
+        EXPECT_LE(stopped.aheadOfMusicMs, 0) << who << ", stopped whole for 30 s";
+        EXPECT_LE(stalled.aheadOfMusicMs, 0) << who << ", a 30-s stall";
+    }
+}
+
+TEST(SameGameAcrossPauses, WithoutMusicTheClockKeepsSongTimeAndAResumeGoesOnFromWhereItStopped)
+{
+    // No music to read (a file that could not be opened): song time runs on
+    // the clock, and every pause resumes where song time stood.
+    const std::vector<int> pausesAt = {23457, 98771, 250013};
+    for (Keys keys : {Keys::none, Keys::protectedHoldingFire}) {
+        const std::string who = keys == Keys::none ? "passive player" : "player holding fire";
+        const Tally r = play(every(16), keys, shortened);
+        Pauses silent;
+        silent.noMusic = true;
+        expectSameGame(r, play(every(16), keys, shortened, silent), who + ", no music");
+        silent.atMs = pausesAt;
+        const Tally paused = play(every(16), keys, shortened, silent);
+        expectSameGame(r, paused, who + ", no music, paused");
+        // Nothing stands still after a resume, no more than between steps.
+        EXPECT_LT(paused.longestHoldMs, STEP_MS) << who;
     }
 }

@@ -18,9 +18,11 @@ namespace harness {
 // One game, its clock and the song position of its music.
 class Game {
 public:
-    explicit Game(long clockStartMs = 100000) : clock(clockStartMs), world(new gameWorld())
+    // firstMusicMs: what the music reads when play starts.
+    explicit Game(long clockStartMs = 100000, int firstMusicMs = 0)
+        : clock(clockStartMs), world(new gameWorld())
     {
-        anchor(0);
+        anchor(firstMusicMs);
     }
 
     // What the play screen does at entry and on resume: song time := the
@@ -47,21 +49,27 @@ public:
         clock.advance(stepMs);
         if (world->phase != PHASE_PAUSED)
             music += stepMs;
-        world->update(music);
+        world->update(position());
     }
 
-    void pause() { world->phase = PHASE_PAUSED; }
-    void resume()
-    {
-        world->phase = PHASE_PLAYING;
-        anchor(music);
-    }
+    // The whole program stopped for ms (a debugger, Ctrl-Z): the wall clock
+    // runs on, the music stands with the program, and no frame is drawn.
+    void stopWhole(int ms) { clock.advance(ms); }
+
+    void pause() { world->pause(); }
+    void resume() { world->resume(position()); }
+
+    // What the music reads: its song position while it plays, none once
+    // musicPlays is cleared (a file that could not be opened, a stream that
+    // ended early).
+    int position() const { return musicPlays ? music : NO_MUSIC_POSITION; }
 
     bool over() const { return world->phase == PHASE_WON || world->phase == PHASE_LOST; }
 
     plat::ManualClock clock;
     std::unique_ptr<gameWorld> world;
     int music = 0;
+    bool musicPlays = true;
 };
 
 // The checks that must hold after every frame; returns a description of the

@@ -94,15 +94,23 @@ void PlayState::enter()
     world = new gameWorld();
     if (!sounds)
         sounds = &SoundManager::getSingleton();
-    SoundManager& sound = *sounds;
-    sound.play(SOUND_GAME_MUSIC);
-    world->anchor(int(sound.getPositionMs(SOUND_GAME_MUSIC)));
+    sounds->play(SOUND_GAME_MUSIC);
+    // Without music the song starts at its start, on the clock.
+    world->anchor(std::max(musicPositionMs(), 0));
     nowMs = clockMs();
+}
+
+int PlayState::musicPositionMs()
+{
+    unsigned ms = 0;
+    return sounds->getPositionMs(SOUND_GAME_MUSIC, &ms) ? int(ms) : NO_MUSIC_POSITION;
 }
 
 void PlayState::setupCamera()
 {
     camera = sceneManager->createCamera("PlayerCam");
+    // The window's shape, whatever its size, also after a resize.
+    camera->setAutoAspectRatio(true);
     camera->yaw(Ogre::Radian(180 * Ogre::Math::fDeg2Rad));
     camera->setNearClipDistance(1);
     placeCamera(CAMERA_START);
@@ -214,11 +222,10 @@ void PlayState::keyPressed(KeyEvent* e)
         SoundManager& sound = *sounds;
         if (world->phase == PHASE_PAUSED) {
             sound.setPaused(SOUND_GAME_MUSIC, false);
-            world->phase = PHASE_PLAYING;
-            world->anchor(int(sound.getPositionMs(SOUND_GAME_MUSIC)));
+            world->resume(musicPositionMs());
             pauseText->hide();
         } else {
-            world->phase = PHASE_PAUSED;
+            world->pause();
             sound.setPaused(SOUND_GAME_MUSIC, true);
             pauseText->show();
         }
@@ -286,7 +293,7 @@ bool PlayState::frameStarted(const Ogre::FrameEvent&)
     if (shake.shaking)
         setCameraPosition(shake.advance(clockMs()));
 
-    world->update(int(sound.getPositionMs(SOUND_GAME_MUSIC)));
+    world->update(musicPositionMs());
     updateHud();
     followPlayer();
 

@@ -89,6 +89,8 @@ public:
     SoundManager* sounds = nullptr;
 
 private:
+    // The game music's position, or NO_MUSIC_POSITION when it gives none.
+    int musicPositionMs();
     void trackPlayer(Model* figure);
     void rebuildPlayerFigure(ObjectModelLink* link);
     void startLivesPoses(Model* figure, int lives);

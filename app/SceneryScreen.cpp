@@ -43,6 +43,8 @@ void SceneryScreen::buildScene(const CameraSetup& setup)
     camera->setNearClipDistance(setup.nearClip);
     if (setup.farClip > 0)
         camera->setFarClipDistance(setup.farClip);
+    // The window's shape, whatever its size, also after a resize.
+    camera->setAutoAspectRatio(true);
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
 }
 

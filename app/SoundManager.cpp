@@ -1,5 +1,8 @@
 #include "app/SoundManager.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 struct SoundFile {
@@ -62,11 +65,15 @@ SoundManager::SoundManager(audio::System* s) : system(s)
         entry.first = nullptr;
     if (!system)
         return;
-    system->init(100, audio::INIT_3D_RIGHTHANDED);
+    // A system that cannot start plays nothing at all, and has said why.
+    const bool started = system->init(100, audio::INIT_3D_RIGHTHANDED);
     system->setReverbProperties(gameReverb());
     for (int k = 0; k < SOUND_COUNT; ++k) {
         const SoundFile& f = SOUND_FILES[k];
-        system->createStream(f.path, f.mode, &sounds[k].first);
+        if (!system->createStream(f.path, f.mode, &sounds[k].first) && started) {
+            const char* name = std::strncmp(f.path, "./", 2) == 0 ? f.path + 2 : f.path;
+            std::fprintf(stderr, "%s: cannot be played; the game goes on without it\n", name);
+        }
         if (f.hasDefaults && sounds[k].first)
             sounds[k].first->setDefaults(f.frequency, f.volume, f.pan, f.priority);
     }
@@ -99,9 +106,14 @@ void SoundManager::setVolume(int k, float volume)
 unsigned SoundManager::getPositionMs(int k)
 {
     unsigned position = 0;
-    if (valid(k))
-        sounds[k].second.getPosition(&position);
+    getPositionMs(k, &position);
     return position;
+}
+
+bool SoundManager::getPositionMs(int k, unsigned* positionMs)
+{
+    *positionMs = 0;
+    return valid(k) && sounds[k].second.getPosition(positionMs);
 }
 
 void SoundManager::stop(int k)

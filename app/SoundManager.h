@@ -29,7 +29,9 @@ public:
     static void shutdown();
 
     // Opens the eight sounds on the given system and starts the menu music.
-    // The system is not owned.
+    // A file that cannot be opened is named in one line on standard error
+    // and stays silent; the game goes on without it. The system is not
+    // owned.
     explicit SoundManager(audio::System* system);
 
     // Each takes a sound number; a number out of range, a sound that could
@@ -38,6 +40,10 @@ public:
     void setPaused(int k, bool paused);
     void setVolume(int k, float volume);
     unsigned getPositionMs(int k);
+    // The same, telling whether the sound gives a position at all: false
+    // (and 0) for a sound never started, ended, stopped, or that could not
+    // be opened.
+    bool getPositionMs(int k, unsigned* positionMs);
     void stop(int k);
 
     audio::System* system;

@@ -198,6 +198,7 @@ private:
     void release(Slot& s);
     bool queueNext(Slot& s);
     void service(Slot& s, bool& wantsMore);
+    bool deviceLost();
     void attachReverb(Slot& s);
     void streamLoop();
     void renderLoop();
@@ -206,6 +207,10 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+    // The device can tell it was unplugged or lost (ALC_EXT_disconnect).
+    bool tellsLoss = false;
+    // It was: every channel ended, and nothing plays from then on.
+    bool lost = false;
     PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
@@ -428,6 +433,7 @@ bool OpenAlSystem::init(int maxChannels, unsigned flags)
     else
         alcMakeContextCurrent(context);
     loadEffects();
+    tellsLoss = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
 
     slots.resize(static_cast<size_t>(std::min(maxChannels, kMaxChannels)));
     pcm.resize(static_cast<size_t>(kBufferFrames) * 2);
@@ -568,6 +574,8 @@ bool OpenAlSystem::playSound(int channelIndex, Sound* sound, bool paused, Channe
 
     bindContext();
     std::unique_lock<std::mutex> lock(mutex);
+    if (lost)
+        return false;
     int index = -1;
     if (channelIndex == CHANNEL_FREE) {
         for (size_t i = 0; i < slots.size(); ++i)
@@ -751,6 +759,17 @@ void OpenAlSystem::streamLoop()
         setThreadContext(context);
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit) {
+        if (!lost && deviceLost()) {
+            // A lost device stops every source at once, and a source played
+            // again stops at once too: the streams would race through their
+            // files, and the game music's position with them. Every channel
+            // ends here instead, and reads no position from then on.
+            lost = true;
+            for (Slot& s : slots)
+                if (s.active)
+                    release(s);
+            std::fprintf(stderr, "Lost the sound device: playing on without sound.\n");
+        }
         bool wantsMore = false;
         for (Slot& s : slots)
             if (s.active)
@@ -766,6 +785,15 @@ void OpenAlSystem::streamLoop()
     lock.unlock();
     if (setThreadContext)
         setThreadContext(nullptr);
+}
+
+bool OpenAlSystem::deviceLost()
+{
+    if (!tellsLoss)
+        return false;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    return connected == ALC_FALSE;
 }
 
 void OpenAlSystem::renderLoop()

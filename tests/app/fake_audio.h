@@ -1,6 +1,7 @@
 #pragma once
 // An audio system that plays nothing: tests of the sound manager and of the
 // screens that play through it read what was asked of it.
+#include "platform/clock.h"
 #include "platform/devices/audio.h"
 
 #include <string>
@@ -25,7 +26,9 @@ public:
         unsigned generation = 0;
         bool playing = false, paused = false;
         float volume = 1.0f;
+        // Where the sound stands; a test may set it at any time.
         unsigned position = 0;
+        long lastMs = 0;  // the clock when position was last brought up to date
     };
 
     ~FakeSystem() override
@@ -36,7 +39,7 @@ public:
     bool init(int channels, unsigned flags) override
     {
         log.push_back("init " + std::to_string(channels) + " " + std::to_string(flags));
-        return true;
+        return !noDevice;
     }
     bool setReverbProperties(const audio::ReverbProperties& p) override
     {
@@ -47,7 +50,7 @@ public:
     bool createStream(const std::string& path, unsigned mode, audio::Sound** sound) override
     {
         log.push_back("stream " + path);
-        if (path == missing) {
+        if (path == missing || noDevice) {
             *sound = nullptr;
             return false;
         }
@@ -65,7 +68,7 @@ public:
             return false;
         log.push_back("play " + static_cast<FakeSound*>(sound)->path);
         int slot = static_cast<int>(slots.size());
-        slots.push_back({static_cast<FakeSound*>(sound), 1, true, paused, 1.0f, 0});
+        slots.push_back({static_cast<FakeSound*>(sound), 1, true, paused, 1.0f, 0, plat::clock()});
         *channel = makeChannel(this, slot, 1);
         return true;
     }
@@ -80,7 +83,7 @@ public:
     bool channelSetPaused(int slot, unsigned g, bool paused) override
     {
         if (auto* s = live(slot, g))
-            return s->paused = paused, true;
+            return moveOn(*s), s->paused = paused, true;
         return false;
     }
     bool channelSetVolume(int slot, unsigned g, float v) override
@@ -92,7 +95,7 @@ public:
     bool channelGetPosition(int slot, unsigned g, unsigned* ms) override
     {
         if (auto* s = live(slot, g))
-            return *ms = s->position, true;
+            return moveOn(*s), *ms = s->position, true;
         return false;
     }
     bool channelStop(int slot, unsigned g) override
@@ -128,4 +131,25 @@ public:
     audio::ReverbProperties reverb{};
     std::string missing;
     bool noFreeChannel = false;
+    // The system cannot start: nothing opens.
+    bool noDevice = false;
+    // Sounds move on with the clock while they play unpaused, as on a
+    // sound card; otherwise they stand where they were started or set.
+    bool positionFollowsClock = false;
+    // The sound card stood still until now, as it does with a program
+    // stopped as a whole.
+    void standStill()
+    {
+        for (Slot& s : slots)
+            s.lastMs = plat::clock();
+    }
+
+private:
+    void moveOn(Slot& s)
+    {
+        const long now = plat::clock();
+        if (positionFollowsClock && !s.paused)
+            s.position += static_cast<unsigned>(now - s.lastMs);
+        s.lastMs = now;
+    }
 };

@@ -101,6 +101,41 @@ TEST(SoundManager, APlayThatFailsKeepsTheLiveChannelReachable)
     EXPECT_FALSE(system.slots[live].playing);
 }
 
+TEST(SoundManager, AFileThatCannotBeOpenedIsNamedInOneLineAndTheRestPlay)
+{
+    struct Case {
+        const char* what;
+        std::string missing;
+        bool noDevice;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"every file there", "", false, ""},
+        {"the game music missing", "./media/Kestor.mp3", false,
+         "media/Kestor.mp3: cannot be played; the game goes on without it\n"},
+        {"an effect missing", "./media/kestor_shoot.wav", false,
+         "media/kestor_shoot.wav: cannot be played; the game goes on without it\n"},
+        // The audio system has said why it plays nothing; no file is to blame.
+        {"no audio system at all", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        FakeSystem system;
+        system.missing = c.missing;
+        system.noDevice = c.noDevice;
+        ::testing::internal::CaptureStderr();
+        SoundManager manager(&system);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << c.what;
+        // The game music gives a position only when it plays.
+        manager.play(SOUND_GAME_MUSIC);
+        unsigned ms = 99;
+        const bool plays = c.missing != "./media/Kestor.mp3" && !c.noDevice;
+        EXPECT_EQ(manager.getPositionMs(SOUND_GAME_MUSIC, &ms), plays) << c.what;
+        EXPECT_EQ(ms, 0u) << c.what;
+        manager.stop(SOUND_GAME_MUSIC);
+        EXPECT_FALSE(manager.getPositionMs(SOUND_GAME_MUSIC, &ms)) << c.what;
+    }
+}
+
 TEST(SoundManager, WithoutAnAudioSystemEverythingIsSilent)
 {
     SoundManager manager(nullptr);

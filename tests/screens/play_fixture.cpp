@@ -24,6 +24,7 @@ void PlayScreenTest::TearDown()
 void PlayScreenTest::newGame()
 {
     ++gamesInThisProcess;
+    audio.positionFollowsClock = true;
     game->changeState(&elsewhere);
     playState.sounds = &sounds;
     game->changeState(&playState);

@@ -193,6 +193,41 @@ TEST_F(PlayFrames, AResumeTakesSongTimeFromTheMusic)
     EXPECT_EQ(world().now, stepBefore + due * STEP_MS);
 }
 
+TEST_F(PlayFrames, WithoutMusicOrAfterAStopOfTheWholeGameAResumeMovesOnAtOnce)
+{
+    // The music gives no position (its file could not be opened, or its
+    // stream ended early): song time runs on the clock, and a resume goes on
+    // from where it stopped. The whole program stopped 20 s, the music with
+    // it: none of that time runs, and a resume goes on from the music.
+    for (const char* what : {"no music", "stopped whole"}) {
+        newGame();
+        const bool noMusic = std::string(what) == "no music";
+        if (noMusic)
+            audio.newest(GAME_MUSIC)->playing = false;
+        for (int i = 0; i < 60; ++i)
+            frameAfter(16);
+        if (!noMusic) {
+            now += 20000;
+            clock.set(now);
+            audio.standStill();
+            const long steps = world().stepsRun;
+            frameAfter(16);
+            EXPECT_EQ(world().stepsRun, steps + 1) << what;
+            EXPECT_EQ(songMs(), int(audio.newest(GAME_MUSIC)->position)) << what;
+        }
+        const int before = world().now;
+        press(input::KC_P);
+        for (int i = 0; i < 180; ++i)
+            frameAfter(16);
+        press(input::KC_P);
+        frameAfter(16);
+        EXPECT_GE(world().now, before + STEP_MS) << what;
+        EXPECT_LE(world().now, before + 2 * STEP_MS) << what;
+        frameAfter(16);
+        EXPECT_GE(world().now, before + 2 * STEP_MS) << what;
+    }
+}
+
 TEST_F(PlayFrames, TheFrameTheShipIsDestroyedDropsTheMusicAndTheNextStartsTheShake)
 {
     musicVolume = 1.0f;
@@ -235,9 +270,11 @@ TEST_F(PlayFrames, TheFrameTheGameEndsUpdatesTheTextsAndCameraAndPushesTheEndScr
         const int noteMs = world().songScore->event(169).occurrences.begin()->first;
         ASSERT_GT(noteMs, 1000);
         frameAfter(16);
-        // The game jumps to just before the note, the steps with it.
+        // The game jumps to just before the note, the steps and the music
+        // with it.
         world().now = noteMs - 40;
         world().clockOffset = noteMs - 40 - int(clock.clockMs());
+        audio.newest(GAME_MUSIC)->position = unsigned(noteMs - 40);
         frameAfter(16);
         frameAfter(16);
         ASSERT_EQ(world().now, noteMs - 8) << c.what;

@@ -4,8 +4,12 @@
 # back from screenshots.
 #   play.sh SCENARIO TESSALINE WINDOWSHOT PPMLIT CONFIGDIR
 # Scenarios: keys (play, steer and shoot, pause and resume, Escape back to
-# the menu), whole_game (a whole game to the end screen and back) and
-# high_score (a game whose score makes the table, and a name typed into it).
+# the menu), whole_game (a whole game to the end screen and back),
+# high_score (a game whose score makes the table, and a name typed into it),
+# and the game in time with its music, heard through a real sound device
+# (OpenAL's wave writer, which writes the mix to a file as it plays):
+# music_missing (no music file), music_short (music that ends 25 s into the
+# song) and stopped_whole (the whole program stopped 20 s and continued).
 set -u
 scenario=$1 game=$2 shot=$3 region=$4 config=$5
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -13,6 +17,8 @@ scenario=$1 game=$2 shot=$3 region=$4 config=$5
 . "$(dirname "$0")/lib.sh"
 run=$(mktemp -d /tmp/tessaline-play.XXXXXX)
 lay_out_game "$run" "$game" "$config"
+wavlevel="$(dirname "$shot")/wavlevel"
+ppmregion="$(dirname "$shot")/ppmregion"
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -50,6 +56,26 @@ MENU_PLAY="340 240 460 290"
 key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
 down() { xdotool keydown --window "$wid" "$1" 2>/dev/null; }
 up() { xdotool keyup --window "$wid" "$1" 2>/dev/null; }
+
+case "$scenario" in
+music_*|stopped_whole)
+  printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$run/out.wav" >"$run/alsoft.conf"
+  export ALSOFT_CONF="$run/alsoft.conf"
+  ;;
+esac
+case "$scenario" in
+music_missing|music_short)
+  # The game's own media but its music: none, or its first 25 s.
+  rm "$run/media" && mkdir "$run/media"
+  for f in "$(dirname "$game")"/media/*; do
+    [ "${f##*/}" = Kestor.mp3 ] || ln -s "$f" "$run/media/"
+  done
+  if [ "$scenario" = music_short ]; then
+    sox "$(dirname "$game")/media/Kestor.mp3" "$run/media/Kestor.mp3" trim 0 25 2>/dev/null ||
+      fail "cannot cut the music"
+  fi
+  ;;
+esac
 
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
 pid=$!
@@ -99,6 +125,31 @@ bright() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 100 | cut -d' ' -f1; }
 text() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 12 $text_colour | cut -d' ' -f1; }
 # ship_x NAME: the mean x of the ship's colour on picture NAME.
 ship_x() { "$region" "$run/$1.ppm" $SCENE 12 $ship_colour | cut -d' ' -f2; }
+
+# Whether two pictures half a second apart show the scene standing still, or
+# moving on: more than 2 % of its pixels changed. (A game that stands still
+# still turns some figures on the spot, which changes well under 1 %; half
+# a second of play, from some 8 s into the song, changes 4 % to 65 %.)
+scene_still() { snap "$1-a"; sleep 0.5; snap "$1-b"; [ "$(measure "$1-a" $SCENE)" = "$(measure "$1-b" $SCENE)" ]; }
+scene_moves() {
+  local changed
+  snap "$1-a"; sleep 0.5; snap "$1-b"
+  changed=$("$ppmregion" "$run/$1-a.ppm" 0 70 800 530 "$run/$1-b.ppm" | cut -d' ' -f2)
+  awk "BEGIN{exit !($changed > 0.02)}"
+}
+# P, P: the scene stands still while paused and moves on at once after the
+# resume: within SECONDS, well short of the song time the game played
+# before (a game that resumed from a music position of 0 stood still that
+# long).
+pause_and_resume() {  # pause_and_resume NAME SECONDS
+  key p
+  poll_until 30 scene_still "$1-paused" || fail "the scene did not stop on P"
+  sleep 2
+  key p
+  poll_until "$2" scene_moves "$1-resumed" || fail "the scene stood still after the resume"
+}
+# The loudness of the last SECONDS of what the game has played.
+level() { "$wavlevel" "$run/out.wav" "$1"; }
 
 back_to_menu_and_quit() {
   wait_for menu2 "$MENU_PLAY" 20 || fail "the menu did not come back"
@@ -268,6 +319,61 @@ high_score)
   key Escape
   wait_exit 30 || fail "game still running after Escape on the menu"
   [ "$status" -eq 0 ] || fail "exit status $status"
+  ;;
+music_missing)
+  reach_menu
+  start_play
+  said=$(grep -c 'cannot be played' "$run/out.txt")
+  [ "$said" = 1 ] && grep -qx 'media/Kestor.mp3: cannot be played; the game goes on without it' "$run/out.txt" ||
+    fail "the missing music was not named in one line"
+  # Fifteen seconds of song time on the clock alone, then a pause.
+  sleep 15
+  pause_and_resume without-music 8
+  echo "without music: a resume moves on at once"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+music_short)
+  reach_menu
+  start_play
+  t0=$SECONDS
+  # The music is heard while the game plays, and fades to silence while
+  # it is paused (the reverb's tail dies away).
+  sleep 10
+  playing=$(level 1)
+  key p
+  poll_until 30 scene_still early-paused || fail "the scene did not stop on P"
+  sleep 2
+  paused=$(level 0.5)
+  key p
+  poll_until 10 scene_moves early-resumed || fail "the scene stood still after the resume"
+  sleep 1.5
+  again=$(level 1)
+  echo "music level: playing $playing, paused $paused, resumed $again"
+  awk "BEGIN{exit !($playing > 0.02 && $paused < $playing / 3 && $again > 2 * $paused)}" ||
+    fail "no music while playing, or music while paused"
+  # Past the end of the music, 25 s into the song: the clock keeps song
+  # time, and a resume goes on from where the game stopped.
+  while [ $((SECONDS - t0)) -lt 32 ]; do sleep 1; done
+  pause_and_resume after-the-music 10
+  echo "after the music's end: a resume moves on at once"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+stopped_whole)
+  reach_menu
+  start_play
+  sleep 10
+  # Stopped as a whole (Ctrl-Z, a debugger): the music stands with it.
+  kill -STOP "$pid"
+  sleep 20
+  kill -CONT "$pid"
+  poll_until 10 scene_moves continued || fail "the scene stood still after the program went on"
+  # The game did not run ahead of its music: P, P goes on at once.
+  pause_and_resume after-the-stop 10
+  echo "stopped whole for 20 s: the game goes on with its music"
+  key Escape
+  back_to_menu_and_quit
   ;;
 *)
   fail "unknown scenario $scenario"

@@ -26,8 +26,10 @@ namespace {
 
 // A descriptor of the regular file at the path, opened with the given access
 // flags; -1 with errno set. Non-blocking while it opens, so that a FIFO
-// without a writer does not hold the open; the kind is checked on what was
-// opened, not on the name. Nothing is ever created or emptied.
+// without a writer does not hold the open, and an open for writing that
+// meets another process's read lease fails at once (EWOULDBLOCK); the kind
+// is checked on what was opened, not on the name. Nothing is ever created
+// or emptied.
 int openRegular(const std::string& path, int flags)
 {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -330,16 +332,29 @@ int lockRegularFile(const std::string& path, int waitMs)
 {
     const int STEP_MS = 5;
     int waited = 0;
+    // One wait for everything that holds the file: the lease and the lock.
+    const auto waitAStep = [&] {
+        if (waited >= waitMs)
+            return false;
+        const timespec step{0, STEP_MS * 1000000L};
+        ::nanosleep(&step, nullptr);
+        waited += STEP_MS;
+        return true;
+    };
     for (;;) {
         const int fd = openRegular(path, O_RDWR | O_NOFOLLOW);
-        if (fd < 0)
+        if (fd < 0) {
+            // A read lease (a file server's oplock or delegation) meets an
+            // open for writing: the open, which does not block, fails but
+            // asks the holder to let go. Blocking would wait out the
+            // kernel's lease-break time, far past our wait.
+            if (errno == EWOULDBLOCK && waitAStep())
+                continue;
             return -1;
-        int locked = 0;
-        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK && waited < waitMs) {
-            const timespec step{0, STEP_MS * 1000000L};
-            ::nanosleep(&step, nullptr);
-            waited += STEP_MS;
         }
+        int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EWOULDBLOCK && waitAStep())
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
         if (locked != 0) {
             const int error = errno;
             ::close(fd);

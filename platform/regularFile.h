@@ -71,8 +71,10 @@ constexpr int FILE_LOCK_WAIT_MS = 2000;
 // flock is a byte-range lock, which needs one), and a caller that got it on
 // a file another caller has since replaced takes it again on the new one. A
 // file replaceFile would refuse is refused before the lock, with its errno
-// (see mayReplaceFile). A caller that cannot have it
-// within waitMs milliseconds (another holder hangs) gives up (EWOULDBLOCK).
+// (see mayReplaceFile). Another process's read lease on the file (a file
+// server's oplock or delegation) is asked to let go and waited for, within
+// the same waitMs milliseconds as the lock. A caller that cannot have both
+// within that time (another holder hangs) gives up (EWOULDBLOCK).
 // change returns false to leave the file as it is. The result is whether the
 // file now holds the new text; on false nothing was written.
 bool updateFile(const std::string& path, std::size_t maxBytes, const std::function<bool(std::string& text)>& change,

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -470,6 +473,116 @@ TEST_F(RegularFile, AnUpdateLocksThroughAWritableDescriptorAndRefusesFirstWhatIt
             EXPECT_EQ(error, c.error);
             EXPECT_EQ(text, "0123456789");
         }
+        EXPECT_EQ(entries(), 5) << "something made or left beside the path";
+    }
+}
+
+// Another process holding a read lease on the file, as a file server does
+// for its clients (Samba's oplocks, an NFS server's delegations). An open
+// for writing breaks the lease: the kernel asks the holder to let go
+// (SIGIO), and it does when letsGo says so, or else keeps the lease until
+// it is ended, as a hung client would.
+class LeaseHolder {
+public:
+    LeaseHolder(const std::string& path, bool letsGo)
+    {
+        int ready[2], end[2];
+        if (pipe(ready) != 0 || pipe(end) != 0)
+            return;
+        child = fork();
+        if (child == 0) {
+            close(ready[0]);
+            close(end[1]);
+            sigset_t io;
+            sigemptyset(&io);
+            sigaddset(&io, SIGIO);
+            sigprocmask(SIG_BLOCK, &io, nullptr);
+            const int asked = signalfd(-1, &io, 0);
+            const int fd = open(path.c_str(), O_RDONLY);
+            const char taken = asked >= 0 && fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &taken, 1);
+            bool wasAsked = false;
+            pollfd both[] = {{asked, POLLIN, 0}, {end[0], POLLIN, 0}};
+            // The kernel asks before the open that breaks the lease returns,
+            // so a request is seen here before the end.
+            while (poll(both, 2, -1) > 0) {
+                signalfd_siginfo info;
+                if ((both[0].revents & POLLIN) && read(asked, &info, sizeof info) == sizeof info) {
+                    wasAsked = true;
+                    if (letsGo)
+                        fcntl(fd, F_SETLEASE, F_UNLCK);
+                }
+                if (both[1].revents & (POLLIN | POLLHUP))
+                    break;
+            }
+            _exit(wasAsked ? 0 : 1);
+        }
+        close(ready[1]);
+        close(end[0]);
+        endPipe = end[1];
+        char taken = 'n';
+        holding = child > 0 && read(ready[0], &taken, 1) == 1 && taken == 'y';
+        close(ready[0]);
+    }
+    ~LeaseHolder() { end(); }
+
+    // Whether it took the lease.
+    bool holding = false;
+
+    // Ends the holder; whether it was asked to let go.
+    bool end()
+    {
+        if (endPipe >= 0)
+            close(endPipe);
+        endPipe = -1;
+        int status = -1;
+        const bool ended = child > 0 && waitpid(child, &status, 0) == child;
+        child = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t child = -1;
+    int endPipe = -1;
+};
+
+// The update opens the file for writing, which breaks another process's
+// read lease on it: a holder that lets go when asked is waited for, within
+// the lock's wait, and the update goes on; one that keeps the file past the
+// wait refuses it as a held lock does, and the file stays as it was.
+TEST_F(RegularFile, AnUpdateWaitsForALeaseHolderToLetGoButNotPastTheWait)
+{
+    const struct {
+        const char* what;
+        bool letsGo;
+        int error;
+    } cases[] = {
+        {"a holder that lets go when asked", true, 0},
+        {"a holder that keeps the file", false, EWOULDBLOCK},
+    };
+    const std::string file = dir + "/file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file) << "0123456789";
+        LeaseHolder holder(file, c.letsGo);
+        if (!holder.holding)
+            GTEST_SKIP() << "no read lease can be taken on a file here";
+        bool changed = false;
+        errno = 0;
+        const bool updated = plat::updateFile(file, 100, [&](std::string& text) {
+            changed = true;
+            text = "new";
+            return true;
+        });
+        const int error = errno;
+        EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
+        EXPECT_EQ(updated, c.error == 0);
+        EXPECT_EQ(changed, c.error == 0);
+        if (c.error != 0)
+            EXPECT_EQ(error, c.error);
+        std::string text;
+        ASSERT_TRUE(plat::readWholeRegularFile(file, 100, text));
+        EXPECT_EQ(text, c.error == 0 ? "new" : "0123456789");
         EXPECT_EQ(entries(), 5) << "something made or left beside the path";
     }
 }

@@ -157,6 +157,15 @@ bool refuse(int error)
     return false;
 }
 
+// Whether the caller may reach the path so (R_OK, W_OK, X_OK), asked for
+// the user and group the kernel opens, makes and renames with: the
+// effective ones. access() asks for the real ones, which differ in a
+// program installed setgid games to share its table with the games group.
+bool mayAccess(const std::string& path, int how)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) == 0;
+}
+
 // Whether the file at the path may be replaced; a regular file there is
 // described in old (but for its ACL). errno tells why not.
 bool mayReplace(const std::string& path, OldFile& old)
@@ -165,7 +174,7 @@ bool mayReplace(const std::string& path, OldFile& old)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         // Nothing there: a new file needs a folder it can be made in.
-        return errno == ENOENT && ::access(folder.c_str(), W_OK | X_OK) == 0;
+        return errno == ENOENT && mayAccess(folder, W_OK | X_OK);
     }
     if (S_ISLNK(st.st_mode))
         return refuse(ELOOP);
@@ -176,8 +185,7 @@ bool mayReplace(const std::string& path, OldFile& old)
     if ((st.st_mode & 0222) == 0)
         return refuse(EACCES);   // root passes every permission check, not this one
     struct stat in {};
-    if (::access(path.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0 ||
-        ::stat(folder.c_str(), &in) != 0)
+    if (!mayAccess(path, W_OK) || !mayAccess(folder, W_OK | X_OK) || ::stat(folder.c_str(), &in) != 0)
         return false;
     // In a sticky folder only the owner of the file or of the folder may
     // rename over the file.
@@ -188,7 +196,7 @@ bool mayReplace(const std::string& path, OldFile& old)
     old.mode = st.st_mode & 07777;
     old.owner = st.st_uid;
     old.group = st.st_gid;
-    old.callerMay = (::access(path.c_str(), R_OK) == 0 ? 4u : 0u) | 2u | (::access(path.c_str(), X_OK) == 0 ? 1u : 0u);
+    old.callerMay = (mayAccess(path, R_OK) ? 4u : 0u) | 2u | (mayAccess(path, X_OK) ? 1u : 0u);
     return true;
 }
 

@@ -36,6 +36,8 @@ bool readWholeRegularFile(const std::string& path, std::size_t maxBytes, std::st
 // caller may not write (EACCES, or EROFS on a read-only file system), a
 // folder the caller may not make files in (EACCES), and a file in a sticky
 // folder when the caller, not root, owns neither it nor the folder (EPERM).
+// The caller is its effective user and group, which the kernel writes with,
+// not the real ones: a game installed setgid games saves as games.
 // errno tells why not.
 bool mayReplaceFile(const std::string& path);
 

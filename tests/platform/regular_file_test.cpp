@@ -1,4 +1,5 @@
 #include "platform/regularFile.h"
+#include "tests/platform/run_as.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,26 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Exit statuses of a child that runs as another user.
-const int CANNOT_BECOME = 255, DISAGREE = 254;
-
-// Runs what in a child process as the user with the groups (the first its
-// own) and gives its exit status: what what returned, CANNOT_BECOME when
-// the child could not become that user, -1 when it did not end normally.
-int runAs(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& what)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        const bool as = setgroups(groups.size(), groups.data()) == 0 &&
-                        setresgid(groups[0], groups[0], groups[0]) == 0 && setresuid(uid, uid, uid) == 0;
-        _exit(as ? what() : CANNOT_BECOME);
-    }
-    int status = -1;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 class RegularFile : public ::testing::Test {
 protected:
@@ -186,7 +167,9 @@ TEST_F(RegularFile, ReplacesOnlyAWritableRegularFileOrNothing)
 // more rights than the saver had and its group with no more than others
 // had. Where the saver may not rename over the table (a folder they may not
 // write, a sticky folder where they own neither it nor the table) nothing
-// is written, and the writer's own test said so beforehand.
+// is written, and the writer's own test said so beforehand. What the saver
+// may is what their effective group may, as the kernel judges it: a game
+// installed setgid games writes the games group's table in its folder.
 TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
 {
     if (geteuid() != 0)
@@ -205,6 +188,8 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
         uid_t ownerAfter;
         gid_t groupAfter;
         unsigned modeAfter;
+        gid_t effectiveGroup = REAL_GROUP; // the saver's
+        gid_t folderGroup = 0; // root's
     } cases[] = {
         {"root saves the player's table", ROOT, {0}, 0777, PLAYER, PLAYERS, 0600, 0, PLAYER, PLAYERS, 0600},
         {"root saves a table of one user and another group", ROOT, {0}, 0777, OTHER, SHARED, 0640, 0, OTHER, SHARED,
@@ -227,9 +212,12 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
          EPERM, OTHER, SHARED, 0666},
         {"a stranger saves a world-writable table in a folder they may not write", PLAYER, {PLAYERS}, 0755, OTHER,
          SHARED, 0666, EACCES, OTHER, SHARED, 0666},
+        {"a program setgid to the table's group saves it for a player outside the group, in the group's folder",
+         PLAYER, {PLAYERS}, 0775, ROOT, SHARED, 0664, 0, PLAYER, SHARED, 0664, SHARED, SHARED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(chown(dir.c_str(), ROOT, c.folderGroup), 0);
         ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
         const std::string path = dir + "/file";
         std::ofstream(path) << "0123456789";
@@ -243,7 +231,7 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
             if (may != saved || (!saved && why != whyNot))
                 return DISAGREE;
             return saved ? 0 : why;
-        });
+        }, c.effectiveGroup);
         ASSERT_NE(status, CANNOT_BECOME) << "cannot become the saver";
         ASSERT_NE(status, DISAGREE) << "the test beforehand and the save disagree";
         EXPECT_EQ(status, c.error);
@@ -578,8 +566,9 @@ TEST_F(RegularFile, AnUpdateWaitsForALeaseHolderToLetGoButNotPastTheWait)
         EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
         EXPECT_EQ(updated, c.error == 0);
         EXPECT_EQ(changed, c.error == 0);
-        if (c.error != 0)
+        if (c.error != 0) {
             EXPECT_EQ(error, c.error);
+        }
         std::string text;
         ASSERT_TRUE(plat::readWholeRegularFile(file, 100, text));
         EXPECT_EQ(text, c.error == 0 ? "new" : "0123456789");

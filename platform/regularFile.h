@@ -52,10 +52,13 @@ bool mayReplaceFile(const std::string& path);
 // the old file gave them: where the owner cannot be kept the new file is
 // the caller's, with no more permission than the caller had; where the
 // group cannot be kept it is the caller's, whose members get no more than
-// others had. A folder's default ACL never adds to what the old file gave.
-// A new file gets mode.
+// others had. A file with an ACL then also keeps the old owner's and the
+// old group's access, in entries naming them, its mask widened only as far
+// as no one else gains. A folder's default ACL never adds to what the old
+// file gave. A new file gets mode.
 // Refused before anything is written where mayReplaceFile says no, and when
-// the old file's ACL cannot be read or is of an unknown form (EINVAL). On
+// the old file's ACL cannot be read (a file system without ACLs has none)
+// or something else took the file's place meanwhile. On
 // any failure, setting the ACL on the new file among them, the temporary is
 // removed, the old file is untouched, errno tells why, and the result is
 // false.

@@ -250,7 +250,7 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
 // The bytes of an access or default ACL as the kernel hands them over.
 const char* const ACCESS_ACL = "system.posix_acl_access";
 const char* const DEFAULT_ACL = "system.posix_acl_default";
-const unsigned USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, MASK = 0x10, OTHER_ENTRY = 0x20;
+const unsigned USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, GROUP = 0x08, MASK = 0x10, OTHER_ENTRY = 0x20;
 const unsigned NO_ID = 0xFFFFFFFF;
 
 struct AclEntry {
@@ -285,14 +285,19 @@ std::string accessAcl(const std::string& path)
 // A save carries the table's access ACL over byte for byte, and a folder's
 // default ACL never adds to what the old table gave: whoever may not reach
 // the table before the save may not after it. Where the saver is a plain
-// user who cannot keep the table's group, the group's entry goes down to
-// what others may.
+// user who cannot keep the table's owner and group, the owner's entry goes
+// down to what the saver could, the group's to what others may, and the old
+// owner and the old group keep what they had through entries naming them;
+// the mask never lets an entry through with more than it had.
 TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can lay out files of other users and save as one";
     const uid_t ROOT = 0, PLAYER = 65534, OTHER = 1, NAMED = 1236, MEMBER = 2;
     const gid_t PLAYERS = 65534, SHARED = 100, NO_GROUP = 1;
+    // alice's table, which carol may write too; dave a name the mask holds back.
+    const uid_t ALICE = 1237, CAROL = 1238, DAVE = 1239, STRANGER = 1240;
+    const gid_t ALICES = 1237, CAROLS = 1238, TEAM = 1241, STRANGERS = 1240;
     const std::string path = dir + "/file";
     const std::string NAMED_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, NAMED}, {GROUP_OBJ, 4, NO_ID},
                                           {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
@@ -301,16 +306,30 @@ TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
     // The player writes through an entry of their own; the table's group reads.
     const std::string PLAYER_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, PLAYER}, {GROUP_OBJ, 4, NO_ID},
                                            {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string PLAYER_WRITES_AS_OWNER = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, PLAYER}, {GROUP_OBJ, 0, NO_ID},
-                                                    {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    const std::string PLAYER_WRITES_AS_OWNER =
+        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, OTHER}, {USER, 6, PLAYER}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, SHARED},
+             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
     const std::string NAMED_BY_DEFAULT = acl({{USER_OBJ, 7, NO_ID}, {USER, 7, NAMED}, {GROUP_OBJ, 5, NO_ID},
                                               {MASK, 7, NO_ID}, {OTHER_ENTRY, 5, NO_ID}});
     // The player may write the table but not read it.
     const std::string PLAYER_ONLY_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 2, PLAYER}, {GROUP_OBJ, 4, NO_ID},
                                                 {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string PLAYER_ONLY_WRITES_AS_OWNER = acl({{USER_OBJ, 2, NO_ID}, {USER, 2, PLAYER},
-                                                         {GROUP_OBJ, 0, NO_ID}, {MASK, 6, NO_ID},
-                                                         {OTHER_ENTRY, 0, NO_ID}});
+    const std::string PLAYER_ONLY_WRITES_AS_OWNER =
+        acl({{USER_OBJ, 2, NO_ID}, {USER, 6, OTHER}, {USER, 2, PLAYER}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, SHARED},
+             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    // alice:team 0640 with user:carol:rw-, saved by carol.
+    const std::string CAROL_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, CAROL}, {GROUP_OBJ, 4, NO_ID},
+                                          {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    const std::string CAROL_WRITES_AS_OWNER =
+        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, ALICE}, {USER, 6, CAROL}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, TEAM},
+             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    // Anyone writes, but dave's write the mask holds back: the mask alice's
+    // entry would want lets dave write, so it stays as narrow as it was.
+    const std::string DAVE_HELD_BACK = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, DAVE}, {GROUP_OBJ, 4, NO_ID},
+                                            {MASK, 4, NO_ID}, {OTHER_ENTRY, 6, NO_ID}});
+    const std::string DAVE_HELD_BACK_AS_OWNER =
+        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, ALICE}, {USER, 6, DAVE}, {GROUP_OBJ, 4, NO_ID}, {GROUP, 4, TEAM},
+             {MASK, 4, NO_ID}, {OTHER_ENTRY, 6, NO_ID}});
     struct Who {
         uid_t uid;
         gid_t group;
@@ -345,10 +364,21 @@ TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
          "", NAMED_BY_DEFAULT, PLAYER, SHARED, "", 0660, {{NAMED, NO_GROUP, R_OK, false}}},
         {"a stranger to its group saves a table with an ACL: their own group may only what others may", PLAYER,
          {PLAYERS}, OTHER, SHARED, 0640, PLAYER_WRITES, "", PLAYER, PLAYERS, PLAYER_WRITES_AS_OWNER, 0660,
-         {{MEMBER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}}},
+         {{MEMBER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {OTHER, NO_GROUP, W_OK, true},
+          {MEMBER, SHARED, R_OK, true}, {MEMBER, SHARED, W_OK, false}}},
         {"a stranger saves a table whose ACL lets them write but not read: they still may not read", PLAYER,
          {PLAYERS}, OTHER, SHARED, 0640, PLAYER_ONLY_WRITES, "", PLAYER, PLAYERS, PLAYER_ONLY_WRITES_AS_OWNER, 0260,
-         {{PLAYER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {MEMBER, SHARED, R_OK, false}}},
+         {{PLAYER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {MEMBER, SHARED, R_OK, true},
+          {MEMBER, SHARED, W_OK, false}}},
+        {"carol saves alice's table, which names her: alice and her group keep what they had, no one gains",
+         CAROL, {CAROLS}, ALICE, TEAM, 0640, CAROL_WRITES, "", CAROL, CAROLS, CAROL_WRITES_AS_OWNER, 0660,
+         {{ALICE, ALICES, R_OK, true}, {ALICE, ALICES, W_OK, true}, {MEMBER, TEAM, R_OK, true},
+          {MEMBER, TEAM, W_OK, false}, {CAROL, CAROLS, R_OK, true}, {CAROL, CAROLS, W_OK, true},
+          {STRANGER, CAROLS, R_OK, false}, {STRANGER, STRANGERS, R_OK, false}}},
+        {"a stranger saves a table whose mask holds back a named user's write: it still does", CAROL, {CAROLS},
+         ALICE, TEAM, 0646, DAVE_HELD_BACK, "", CAROL, CAROLS, DAVE_HELD_BACK_AS_OWNER, 0646,
+         {{DAVE, STRANGERS, W_OK, false}, {DAVE, STRANGERS, R_OK, true}, {ALICE, ALICES, R_OK, true},
+          {MEMBER, TEAM, R_OK, true}, {MEMBER, TEAM, W_OK, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -293,16 +293,10 @@ bool saveSettings(Ogre::Root& root, std::string& reason, const std::string& name
         return true;
     }
 
-    // A file the player made read-only is left alone, though the folder
-    // would allow replacing it.
-    if (::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
     // Written whole beside the old file, then put in its place in one step.
-    struct stat st {};
-    const mode_t mode = ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
-    if (!plat::replaceFile(name, text, mode)) {
+    // The writer keeps an old file's mode, and leaves alone one the player
+    // made read-only, though the folder would allow replacing it.
+    if (!plat::replaceFile(name, text, 0644)) {
         reason = std::strerror(errno);
         return false;
     }

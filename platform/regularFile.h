@@ -36,6 +36,8 @@ bool readWholeRegularFile(const std::string& path, std::size_t maxBytes, std::st
 // caller may not write (EACCES, or EROFS on a read-only file system), a
 // folder the caller may not make files in (EACCES), and a file in a sticky
 // folder when the caller, not root, owns neither it nor the folder (EPERM).
+// The caller is its effective user and group, which the kernel writes with,
+// not the real ones: a game installed setgid games saves as games.
 // errno tells why not.
 bool mayReplaceFile(const std::string& path);
 
@@ -50,10 +52,13 @@ bool mayReplaceFile(const std::string& path);
 // the old file gave them: where the owner cannot be kept the new file is
 // the caller's, with no more permission than the caller had; where the
 // group cannot be kept it is the caller's, whose members get no more than
-// others had. A folder's default ACL never adds to what the old file gave.
-// A new file gets mode.
+// others had. A file with an ACL then also keeps the old owner's and the
+// old group's access, in entries naming them, its mask widened only as far
+// as no one else gains. A folder's default ACL never adds to what the old
+// file gave. A new file gets mode.
 // Refused before anything is written where mayReplaceFile says no, and when
-// the old file's ACL cannot be read or is of an unknown form (EINVAL). On
+// the old file's ACL cannot be read (a file system without ACLs has none)
+// or something else took the file's place meanwhile. On
 // any failure, setting the ACL on the new file among them, the temporary is
 // removed, the old file is untouched, errno tells why, and the result is
 // false.
@@ -71,8 +76,10 @@ constexpr int FILE_LOCK_WAIT_MS = 2000;
 // flock is a byte-range lock, which needs one), and a caller that got it on
 // a file another caller has since replaced takes it again on the new one. A
 // file replaceFile would refuse is refused before the lock, with its errno
-// (see mayReplaceFile). A caller that cannot have it
-// within waitMs milliseconds (another holder hangs) gives up (EWOULDBLOCK).
+// (see mayReplaceFile). Another process's read lease on the file (a file
+// server's oplock or delegation) is asked to let go and waited for, within
+// the same waitMs milliseconds as the lock. A caller that cannot have both
+// within that time (another holder hangs) gives up (EWOULDBLOCK).
 // change returns false to leave the file as it is. The result is whether the
 // file now holds the new text; on false nothing was written.
 bool updateFile(const std::string& path, std::size_t maxBytes, const std::function<bool(std::string& text)>& change,

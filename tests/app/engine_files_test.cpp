@@ -1,6 +1,7 @@
 #include "app/EngineFiles.h"
 #include "tests/app/folder_snapshot.h"
 #include "tests/model/test_log.h"
+#include "tests/platform/run_as.h"
 
 #include <OgreConfigFile.h>
 #include <OgreException.h>
@@ -271,6 +272,57 @@ TEST(EngineSettings, AFileOverTheLimitIsRefusedWholeAndLeftAsItWas)
         } else {
             EXPECT_EQ(said, "");
         }
+    }
+}
+
+// The settings are saved where the game may write, as the kernel judges
+// it: for the effective group of a game installed setgid games, whose
+// folder and file the games group may write. A file the player made
+// read-only is left as it was, whoever saves it.
+TEST(EngineSettings, SavedWhereTheGamesEffectiveGroupMayWriteAndNotOverAReadOnlyFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can lay out files of other users and save as one";
+    logs();
+    Ogre::Root root("", "", "");
+    const uid_t ROOT = 0, PLAYER = 65534;
+    const gid_t PLAYERS = 65534, GAMES = 60;
+    const struct {
+        const char* what;
+        uid_t saver;
+        gid_t effectiveGroup;
+        gid_t group; // of the folder and the file
+        unsigned folderMode, mode;
+        bool saved;
+    } cases[] = {
+        {"a player outside the games group, the game setgid games", PLAYER, GAMES, GAMES, 0775, 0664, true},
+        {"a read-only file saved by root", ROOT, ROOT, ROOT, 0755, 0444, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        ASSERT_FALSE(f.dir.empty());
+        f.put("ogre.cfg", "Render System=old\n");
+        const std::string path = f.at("ogre.cfg");
+        ASSERT_EQ(chown(f.dir.c_str(), ROOT, c.group), 0);
+        ASSERT_EQ(chmod(f.dir.c_str(), c.folderMode), 0);
+        ASSERT_EQ(chown(path.c_str(), ROOT, c.group), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const auto before = f.snapshot();
+        const int status = runAs(
+            c.saver, {c.saver == ROOT ? ROOT : PLAYERS},
+            [&] {
+                std::string reason;
+                return saveSettings(root, reason, path) ? 0 : 1;
+            },
+            c.effectiveGroup);
+        ASSERT_NE(status, CANNOT_BECOME) << "cannot become the saver";
+        EXPECT_EQ(status, c.saved ? 0 : 1);
+        EXPECT_EQ(f.contents("ogre.cfg"), c.saved ? settingsText(root) : "Render System=old\n");
+        if (c.saved)
+            EXPECT_EQ(f.snapshot().size(), before.size()) << "something made or left beside the file";
+        else
+            EXPECT_EQ(f.snapshot(), before);
     }
 }
 

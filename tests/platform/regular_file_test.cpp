@@ -1,10 +1,14 @@
 #include "platform/regularFile.h"
+#include "tests/platform/run_as.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -19,26 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Exit statuses of a child that runs as another user.
-const int CANNOT_BECOME = 255, DISAGREE = 254;
-
-// Runs what in a child process as the user with the groups (the first its
-// own) and gives its exit status: what what returned, CANNOT_BECOME when
-// the child could not become that user, -1 when it did not end normally.
-int runAs(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& what)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        const bool as = setgroups(groups.size(), groups.data()) == 0 &&
-                        setresgid(groups[0], groups[0], groups[0]) == 0 && setresuid(uid, uid, uid) == 0;
-        _exit(as ? what() : CANNOT_BECOME);
-    }
-    int status = -1;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 class RegularFile : public ::testing::Test {
 protected:
@@ -183,7 +167,9 @@ TEST_F(RegularFile, ReplacesOnlyAWritableRegularFileOrNothing)
 // more rights than the saver had and its group with no more than others
 // had. Where the saver may not rename over the table (a folder they may not
 // write, a sticky folder where they own neither it nor the table) nothing
-// is written, and the writer's own test said so beforehand.
+// is written, and the writer's own test said so beforehand. What the saver
+// may is what their effective group may, as the kernel judges it: a game
+// installed setgid games writes the games group's table in its folder.
 TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
 {
     if (geteuid() != 0)
@@ -202,6 +188,8 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
         uid_t ownerAfter;
         gid_t groupAfter;
         unsigned modeAfter;
+        gid_t effectiveGroup = REAL_GROUP; // the saver's
+        gid_t folderGroup = 0; // root's
     } cases[] = {
         {"root saves the player's table", ROOT, {0}, 0777, PLAYER, PLAYERS, 0600, 0, PLAYER, PLAYERS, 0600},
         {"root saves a table of one user and another group", ROOT, {0}, 0777, OTHER, SHARED, 0640, 0, OTHER, SHARED,
@@ -224,9 +212,12 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
          EPERM, OTHER, SHARED, 0666},
         {"a stranger saves a world-writable table in a folder they may not write", PLAYER, {PLAYERS}, 0755, OTHER,
          SHARED, 0666, EACCES, OTHER, SHARED, 0666},
+        {"a program setgid to the table's group saves it for a player outside the group, in the group's folder",
+         PLAYER, {PLAYERS}, 0775, ROOT, SHARED, 0664, 0, PLAYER, SHARED, 0664, SHARED, SHARED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(chown(dir.c_str(), ROOT, c.folderGroup), 0);
         ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
         const std::string path = dir + "/file";
         std::ofstream(path) << "0123456789";
@@ -240,7 +231,7 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
             if (may != saved || (!saved && why != whyNot))
                 return DISAGREE;
             return saved ? 0 : why;
-        });
+        }, c.effectiveGroup);
         ASSERT_NE(status, CANNOT_BECOME) << "cannot become the saver";
         ASSERT_NE(status, DISAGREE) << "the test beforehand and the save disagree";
         EXPECT_EQ(status, c.error);
@@ -259,7 +250,7 @@ TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
 // The bytes of an access or default ACL as the kernel hands them over.
 const char* const ACCESS_ACL = "system.posix_acl_access";
 const char* const DEFAULT_ACL = "system.posix_acl_default";
-const unsigned USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, MASK = 0x10, OTHER_ENTRY = 0x20;
+const unsigned USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, GROUP = 0x08, MASK = 0x10, OTHER_ENTRY = 0x20;
 const unsigned NO_ID = 0xFFFFFFFF;
 
 struct AclEntry {
@@ -294,14 +285,19 @@ std::string accessAcl(const std::string& path)
 // A save carries the table's access ACL over byte for byte, and a folder's
 // default ACL never adds to what the old table gave: whoever may not reach
 // the table before the save may not after it. Where the saver is a plain
-// user who cannot keep the table's group, the group's entry goes down to
-// what others may.
+// user who cannot keep the table's owner and group, the owner's entry goes
+// down to what the saver could, the group's to what others may, and the old
+// owner and the old group keep what they had through entries naming them;
+// the mask never lets an entry through with more than it had.
 TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can lay out files of other users and save as one";
     const uid_t ROOT = 0, PLAYER = 65534, OTHER = 1, NAMED = 1236, MEMBER = 2;
     const gid_t PLAYERS = 65534, SHARED = 100, NO_GROUP = 1;
+    // alice's table, which carol may write too; dave a name the mask holds back.
+    const uid_t ALICE = 1237, CAROL = 1238, DAVE = 1239, STRANGER = 1240;
+    const gid_t ALICES = 1237, CAROLS = 1238, TEAM = 1241, STRANGERS = 1240;
     const std::string path = dir + "/file";
     const std::string NAMED_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, NAMED}, {GROUP_OBJ, 4, NO_ID},
                                           {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
@@ -310,16 +306,30 @@ TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
     // The player writes through an entry of their own; the table's group reads.
     const std::string PLAYER_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, PLAYER}, {GROUP_OBJ, 4, NO_ID},
                                            {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string PLAYER_WRITES_AS_OWNER = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, PLAYER}, {GROUP_OBJ, 0, NO_ID},
-                                                    {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    const std::string PLAYER_WRITES_AS_OWNER =
+        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, OTHER}, {USER, 6, PLAYER}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, SHARED},
+             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
     const std::string NAMED_BY_DEFAULT = acl({{USER_OBJ, 7, NO_ID}, {USER, 7, NAMED}, {GROUP_OBJ, 5, NO_ID},
                                               {MASK, 7, NO_ID}, {OTHER_ENTRY, 5, NO_ID}});
     // The player may write the table but not read it.
     const std::string PLAYER_ONLY_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 2, PLAYER}, {GROUP_OBJ, 4, NO_ID},
                                                 {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string PLAYER_ONLY_WRITES_AS_OWNER = acl({{USER_OBJ, 2, NO_ID}, {USER, 2, PLAYER},
-                                                         {GROUP_OBJ, 0, NO_ID}, {MASK, 6, NO_ID},
-                                                         {OTHER_ENTRY, 0, NO_ID}});
+    const std::string PLAYER_ONLY_WRITES_AS_OWNER =
+        acl({{USER_OBJ, 2, NO_ID}, {USER, 6, OTHER}, {USER, 2, PLAYER}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, SHARED},
+             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    // alice:team 0640 with user:carol:rw-, saved by carol.
+    const std::string CAROL_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, CAROL}, {GROUP_OBJ, 4, NO_ID},
+                                          {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    const std::string CAROL_WRITES_AS_OWNER =
+        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, ALICE}, {USER, 6, CAROL}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, TEAM},
+             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    // Anyone writes, but dave's write the mask holds back: the mask alice's
+    // entry would want lets dave write, so it stays as narrow as it was.
+    const std::string DAVE_HELD_BACK = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, DAVE}, {GROUP_OBJ, 4, NO_ID},
+                                            {MASK, 4, NO_ID}, {OTHER_ENTRY, 6, NO_ID}});
+    const std::string DAVE_HELD_BACK_AS_OWNER =
+        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, ALICE}, {USER, 6, DAVE}, {GROUP_OBJ, 4, NO_ID}, {GROUP, 4, TEAM},
+             {MASK, 4, NO_ID}, {OTHER_ENTRY, 6, NO_ID}});
     struct Who {
         uid_t uid;
         gid_t group;
@@ -354,10 +364,21 @@ TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
          "", NAMED_BY_DEFAULT, PLAYER, SHARED, "", 0660, {{NAMED, NO_GROUP, R_OK, false}}},
         {"a stranger to its group saves a table with an ACL: their own group may only what others may", PLAYER,
          {PLAYERS}, OTHER, SHARED, 0640, PLAYER_WRITES, "", PLAYER, PLAYERS, PLAYER_WRITES_AS_OWNER, 0660,
-         {{MEMBER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}}},
+         {{MEMBER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {OTHER, NO_GROUP, W_OK, true},
+          {MEMBER, SHARED, R_OK, true}, {MEMBER, SHARED, W_OK, false}}},
         {"a stranger saves a table whose ACL lets them write but not read: they still may not read", PLAYER,
          {PLAYERS}, OTHER, SHARED, 0640, PLAYER_ONLY_WRITES, "", PLAYER, PLAYERS, PLAYER_ONLY_WRITES_AS_OWNER, 0260,
-         {{PLAYER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {MEMBER, SHARED, R_OK, false}}},
+         {{PLAYER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {MEMBER, SHARED, R_OK, true},
+          {MEMBER, SHARED, W_OK, false}}},
+        {"carol saves alice's table, which names her: alice and her group keep what they had, no one gains",
+         CAROL, {CAROLS}, ALICE, TEAM, 0640, CAROL_WRITES, "", CAROL, CAROLS, CAROL_WRITES_AS_OWNER, 0660,
+         {{ALICE, ALICES, R_OK, true}, {ALICE, ALICES, W_OK, true}, {MEMBER, TEAM, R_OK, true},
+          {MEMBER, TEAM, W_OK, false}, {CAROL, CAROLS, R_OK, true}, {CAROL, CAROLS, W_OK, true},
+          {STRANGER, CAROLS, R_OK, false}, {STRANGER, STRANGERS, R_OK, false}}},
+        {"a stranger saves a table whose mask holds back a named user's write: it still does", CAROL, {CAROLS},
+         ALICE, TEAM, 0646, DAVE_HELD_BACK, "", CAROL, CAROLS, DAVE_HELD_BACK_AS_OWNER, 0646,
+         {{DAVE, STRANGERS, W_OK, false}, {DAVE, STRANGERS, R_OK, true}, {ALICE, ALICES, R_OK, true},
+          {MEMBER, TEAM, R_OK, true}, {MEMBER, TEAM, W_OK, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -470,6 +491,117 @@ TEST_F(RegularFile, AnUpdateLocksThroughAWritableDescriptorAndRefusesFirstWhatIt
             EXPECT_EQ(error, c.error);
             EXPECT_EQ(text, "0123456789");
         }
+        EXPECT_EQ(entries(), 5) << "something made or left beside the path";
+    }
+}
+
+// Another process holding a read lease on the file, as a file server does
+// for its clients (Samba's oplocks, an NFS server's delegations). An open
+// for writing breaks the lease: the kernel asks the holder to let go
+// (SIGIO), and it does when letsGo says so, or else keeps the lease until
+// it is ended, as a hung client would.
+class LeaseHolder {
+public:
+    LeaseHolder(const std::string& path, bool letsGo)
+    {
+        int ready[2], end[2];
+        if (pipe(ready) != 0 || pipe(end) != 0)
+            return;
+        child = fork();
+        if (child == 0) {
+            close(ready[0]);
+            close(end[1]);
+            sigset_t io;
+            sigemptyset(&io);
+            sigaddset(&io, SIGIO);
+            sigprocmask(SIG_BLOCK, &io, nullptr);
+            const int asked = signalfd(-1, &io, 0);
+            const int fd = open(path.c_str(), O_RDONLY);
+            const char taken = asked >= 0 && fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &taken, 1);
+            bool wasAsked = false;
+            pollfd both[] = {{asked, POLLIN, 0}, {end[0], POLLIN, 0}};
+            // The kernel asks before the open that breaks the lease returns,
+            // so a request is seen here before the end.
+            while (poll(both, 2, -1) > 0) {
+                signalfd_siginfo info;
+                if ((both[0].revents & POLLIN) && read(asked, &info, sizeof info) == sizeof info) {
+                    wasAsked = true;
+                    if (letsGo)
+                        fcntl(fd, F_SETLEASE, F_UNLCK);
+                }
+                if (both[1].revents & (POLLIN | POLLHUP))
+                    break;
+            }
+            _exit(wasAsked ? 0 : 1);
+        }
+        close(ready[1]);
+        close(end[0]);
+        endPipe = end[1];
+        char taken = 'n';
+        holding = child > 0 && read(ready[0], &taken, 1) == 1 && taken == 'y';
+        close(ready[0]);
+    }
+    ~LeaseHolder() { end(); }
+
+    // Whether it took the lease.
+    bool holding = false;
+
+    // Ends the holder; whether it was asked to let go.
+    bool end()
+    {
+        if (endPipe >= 0)
+            close(endPipe);
+        endPipe = -1;
+        int status = -1;
+        const bool ended = child > 0 && waitpid(child, &status, 0) == child;
+        child = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t child = -1;
+    int endPipe = -1;
+};
+
+// The update opens the file for writing, which breaks another process's
+// read lease on it: a holder that lets go when asked is waited for, within
+// the lock's wait, and the update goes on; one that keeps the file past the
+// wait refuses it as a held lock does, and the file stays as it was.
+TEST_F(RegularFile, AnUpdateWaitsForALeaseHolderToLetGoButNotPastTheWait)
+{
+    const struct {
+        const char* what;
+        bool letsGo;
+        int error;
+    } cases[] = {
+        {"a holder that lets go when asked", true, 0},
+        {"a holder that keeps the file", false, EWOULDBLOCK},
+    };
+    const std::string file = dir + "/file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file) << "0123456789";
+        LeaseHolder holder(file, c.letsGo);
+        if (!holder.holding)
+            GTEST_SKIP() << "no read lease can be taken on a file here";
+        bool changed = false;
+        errno = 0;
+        const bool updated = plat::updateFile(file, 100, [&](std::string& text) {
+            changed = true;
+            text = "new";
+            return true;
+        });
+        const int error = errno;
+        EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
+        EXPECT_EQ(updated, c.error == 0);
+        EXPECT_EQ(changed, c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+        }
+        std::string text;
+        ASSERT_TRUE(plat::readWholeRegularFile(file, 100, text));
+        EXPECT_EQ(text, c.error == 0 ? "new" : "0123456789");
         EXPECT_EQ(entries(), 5) << "something made or left beside the path";
     }
 }

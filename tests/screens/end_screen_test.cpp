@@ -9,6 +9,7 @@
 #include "app/SoundManager.h"
 #include "model/ModelManager.h"
 #include "tests/app/folder_snapshot.h"
+#include "tests/platform/run_as.h"
 
 #include <Ogre.h>
 #include <Overlay/OgreOverlaySystem.h>
@@ -335,7 +336,12 @@ struct FileCase {
     const char* afterEntry;
     std::string name = "kim";
     const char* shownFirst = nullptr; // the high-score screen's first name, when it matters
+    bool setgidGames = false; // the game saves as a player outside games, installed setgid games
 };
+
+// The player and groups of a game installed setgid games.
+const uid_t PLAYER = 65534;
+const gid_t PLAYERS = 65534, GAMES = 60;
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.what; }
 
@@ -373,6 +379,20 @@ std::function<bool(Folder&, std::string&)> anotherUsersTable(uid_t owner, gid_t 
     };
 }
 
+// The usual table as the player's, in the games group's folder, which
+// only that group may write: a game installed setgid games saves it.
+std::function<bool(Folder&, std::string&)> gamesGroupTable()
+{
+    return [](Folder& f, std::string& why) {
+        why = "only root may lay out the games group's folder";
+        if (geteuid() != 0)
+            return false;
+        f.put("scores.kes", TABLE, 0664);
+        return chown(f.dir.c_str(), 0, GAMES) == 0 && chmod(f.dir.c_str(), 0775) == 0 &&
+               chown(f.path.c_str(), PLAYER, GAMES) == 0 && chmod(f.path.c_str(), 0664) == 0;
+    };
+}
+
 const FileCase FILE_CASES[] = {
     {"a plain table", table(TABLE), REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str()},
     {"mode 600 is kept", table(TABLE, 0600), REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str()},
@@ -380,6 +400,8 @@ const FileCase FILE_CASES[] = {
      REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str()},
     {"a table of another user and group saved by root: both kept", anotherUsersTable(1, 65534, 0664),
      REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str()},
+    {"the games group's table saved by a game setgid games", gamesGroupTable(), REWRITTEN.c_str(), Told::SAVED,
+     ENTERED.c_str(), "kim", nullptr, true},
     {"a read-only table", table(TABLE, 0444), nullptr, Told::REFUSED, nullptr},
     {"a table with no permission at all, which root reads but the writer refuses",
      [](Folder& f, std::string& why) {
@@ -446,6 +468,17 @@ const FileCase FILE_CASES[] = {
 
 class EndScreenFiles : public EndScreenTest, public ::testing::WithParamInterface<FileCase> {
 protected:
+    // Runs what as the row's game runs: as the test itself, or for a player
+    // outside games in a game installed setgid games.
+    void asTheGame(const std::function<void()>& what)
+    {
+        if (!GetParam().setgidGames)
+            return what();
+        const ActingAs player(PLAYER, {PLAYERS}, GAMES);
+        ASSERT_TRUE(player.acting) << "cannot become the player";
+        what();
+    }
+
     // The end screen after a game of 8000 points, the player typing the
     // row's name and Return.
     void enterThroughTheEndScreen(const std::string& path)
@@ -509,7 +542,7 @@ TEST_P(EndScreenFiles, TheTableIsRewrittenWholeOrLeftAsItWas)
         if (!c.make(f, why))
             GTEST_SKIP() << why;
         const auto before = folderSnapshot(f.dir);
-        EXPECT_EQ(rewriteHighScores(c.name, f.path), c.afterRewrite != nullptr);
+        asTheGame([&] { EXPECT_EQ(rewriteHighScores(c.name, f.path), c.afterRewrite != nullptr); });
         EXPECT_EQ(folderSnapshot(f.dir), withTable(before, c.afterRewrite));
     }
     {
@@ -517,7 +550,7 @@ TEST_P(EndScreenFiles, TheTableIsRewrittenWholeOrLeftAsItWas)
         Folder f;
         ASSERT_TRUE(c.make(f, why));
         const auto before = folderSnapshot(f.dir);
-        enterThroughTheEndScreen(f.path);
+        asTheGame([&] { enterThroughTheEndScreen(f.path); });
         EXPECT_EQ(folderSnapshot(f.dir), withTable(before, c.afterEntry));
 
         // What the high-score screen makes of the table now.

@@ -16,6 +16,9 @@ lay_out_game "$run" "$game" "$config"
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # The display is shared with the window tests that come next: no key
+  # stays held.
+  xdotool keyup Left Right comma period space 2>/dev/null
   [ -n "${KEEP_SHOTS:-}" ] && { echo "screenshots kept in $run"; return; }
   rm -rf "$run"
 }
@@ -48,8 +51,11 @@ SHIP_AT_START="300 460 500 560"
 MENU_PLAY="340 240 460 290"
 
 key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
-down() { xdotool keydown --window "$wid" "$1" 2>/dev/null; }
-up() { xdotool keyup --window "$wid" "$1" 2>/dev/null; }
+# Held as a keyboard holds a key: the X server holds it and sends it to the
+# window under the pointer. (The game lets go of a key the server does not
+# hold, as one sent with --window, in the frame after it came.)
+down() { xdotool keydown "$1" 2>/dev/null; }
+up() { xdotool keyup "$1" 2>/dev/null; }
 
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
 pid=$!

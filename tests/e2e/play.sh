@@ -4,12 +4,15 @@
 # back from screenshots.
 #   play.sh SCENARIO TESSALINE WINDOWSHOT PPMLIT CONFIGDIR
 # Scenarios: keys (play, steer and shoot, pause and resume, Escape back to
-# the menu), whole_game (a whole game to the end screen and back),
-# high_score (a game whose score makes the table, and a name typed into it),
-# and the game in time with its music, heard through a real sound device
-# (OpenAL's wave writer, which writes the mix to a file as it plays):
-# music_missing (no music file), music_short (music that ends 25 s into the
-# song) and stopped_whole (the whole program stopped 20 s and continued).
+# the menu), held_keys (held keys while stray releases come), let_go_outside
+# (a key let go with the focus elsewhere), french_layout (the turn keys on a
+# layout where '.' takes Shift), whole_game (a whole game to the end screen
+# and back), high_score (a game whose score makes the table, and a name
+# typed into it), and the game in time with its music, heard through a real
+# sound device (OpenAL's wave writer, which writes the mix to a file as it
+# plays): music_missing (no music file), music_short (music that ends 25 s
+# into the song) and stopped_whole (the whole program stopped 20 s and
+# continued).
 set -u
 scenario=$1 game=$2 shot=$3 region=$4 config=$5
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -22,6 +25,10 @@ ppmregion="$(dirname "$shot")/ppmregion"
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # The display is shared with the window tests that come next: no key
+  # stays held, and the layout a scenario chose goes back.
+  xdotool keyup Left Right comma period semicolon space Shift_L 2>/dev/null
+  [ -n "${saved_layout:-}" ] && setxkbmap $saved_layout
   [ -n "${KEEP_SHOTS:-}" ] && { echo "screenshots kept in $run"; return; }
   rm -rf "$run"
 }
@@ -54,8 +61,11 @@ SHIP_AT_START="300 460 500 560"
 MENU_PLAY="340 240 460 290"
 
 key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
-down() { xdotool keydown --window "$wid" "$1" 2>/dev/null; }
-up() { xdotool keyup --window "$wid" "$1" 2>/dev/null; }
+# Held as a keyboard holds a key: the X server holds it and sends it to the
+# window under the pointer. (The game lets go of a key the server does not
+# hold, as one sent with --window, in the frame after it came.)
+down() { xdotool keydown "$1" 2>/dev/null; }
+up() { xdotool keyup "$1" 2>/dev/null; }
 
 case "$scenario" in
 music_*|stopped_whole)
@@ -126,6 +136,45 @@ text() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 12 $text_colour | cut -d' '
 # ship_x NAME: the mean x of the ship's colour on picture NAME.
 ship_x() { "$region" "$run/$1.ppm" $SCENE 12 $ship_colour | cut -d' ' -f2; }
 
+# Pictures of the game running and paused, told apart by the (P)ause text;
+# resume and pause press P and wait for the picture NAME that shows it.
+running() { snap "$1"; [ "$(text "$1" $TOP_MIDDLE)" -lt 5 ]; }
+paused() { snap "$1"; [ "$(text "$1" $TOP_MIDDLE)" -gt 20 ]; }
+resume() { key p; poll_until 30 running "$1" || fail "the game did not resume on P"; }
+pause() { key p; poll_until 30 paused "$1" || fail "no (P)ause text while paused"; }
+
+# ship_angle NAME: sets angle to where the ship stands round the tube on
+# picture NAME, in degrees clockwise from the bottom. The camera follows the
+# ship round the tube's axis, which stays at the window's centre.
+ship_angle() {
+  angle=$("$region" "$run/$1.ppm" $SCENE 12 $ship_colour |
+    awk '$1 > 50 {printf "%.1f\n", atan2(400 - $2, $3 - 300) * 57.29578; found = 1} END {exit !found}') ||
+    fail "no ship on picture $1"
+}
+# turned A B: the turn from angle A to angle B, clockwise positive, in
+# (-180, 180].
+turned() { awk -v a="$1" -v b="$2" 'BEGIN {d = b - a; while (d > 180) d -= 360; while (d <= -180) d += 360; printf "%.1f\n", d}'; }
+# is D AWK-CONDITION: tests a turn D, named d in the condition.
+is() { awk -v d="$1" "BEGIN {exit !($2)}"; }
+# looked_after NAME: pauses the running game into picture NAME and sets d to
+# the ship's turn since angle, and angle anew.
+looked_after() {
+  local from=$angle
+  pause "$1"
+  ship_angle "$1"
+  d=$(turned "$from" "$angle")
+}
+# stays_still: from the paused game, lets it run half a second (how long the
+# ship is watched, a lower bound) and pauses it again; fails unless the ship
+# stood still, but for the figure levelling out after a turn (a held key
+# turns it some 40 degrees in that time). Sets d to its turn.
+stays_still() {
+  resume still
+  sleep 0.5
+  looked_after still
+  is "$d" "d > -4 && d < 4"
+}
+
 # Whether two pictures half a second apart show the scene standing still, or
 # moving on: more than 2 % of its pixels changed. (A game that stands still
 # still turns some figures on the spot, which changes well under 1 %; half
@@ -173,10 +222,6 @@ keys)
   # change, some 19 s in. The ship is measured on pictures of the paused
   # game, which stand still, so a slow machine spends little more of the
   # song on this than a fast one.
-  running() { snap "$1"; [ "$(text "$1" $TOP_MIDDLE)" -lt 5 ]; }
-  paused() { snap "$1"; [ "$(text "$1" $TOP_MIDDLE)" -gt 20 ]; }
-  resume() { key p; poll_until 30 running "$1" || fail "the game did not resume on P"; }
-  pause() { key p; poll_until 30 paused "$1" || fail "no (P)ause text while paused"; }
   # Steering: the camera follows the ship two thirds of the way round the
   # tube, so on the picture the ship goes a third of the way it turns. From
   # the start (the bottom of the tube) LEFT goes left, RIGHT right; comma
@@ -230,6 +275,132 @@ keys)
   [ "$h1" -gt 30 ] && [ "$h2" -gt 30 ] || fail "held space stopped firing ($h1, $h2)"
   echo "shots: tapped $tapped, held $h1 then $h2 lit pixels"
   # Escape goes back to the menu.
+  key Escape
+  back_to_menu_and_quit
+  ;;
+held_keys)
+  # Keys held while releases come that the X server never sent, as when the
+  # keyboard library takes a repeat's release for the key let go: the game
+  # goes by the keys the server holds.
+  reach_menu
+  start_play
+  # Just ahead of the ship at the start, where a held SPACE always has a
+  # shot, none older than half a second. Their bright edges count, by their
+  # hue: the scenery passing behind is grey.
+  FRONT="330 320 470 485"
+  shots() { "$region" --hue "$run/$1.ppm" $FRONT 40 $shot_colour | cut -d' ' -f1; }
+  pause start
+  down space
+  resume firing
+  sleep 0.5
+  pause firing
+  shot_colour=$("$region" --dominant "$run/firing.ppm" $FRONT 40) || fail "no shots ahead of the ship with space held"
+  [ "$(shots firing)" -gt 15 ] || fail "no shots ahead of the ship with space held ($(shots firing) pixels)"
+  for i in 1 2 3; do
+    resume "firing$i"
+    # A release no press follows, sent to the window with the key held on.
+    xdotool keyup --window "$wid" space 2>/dev/null
+    # Held on past the release for longer than a shot takes to pass the
+    # ship's front: the shots there were fired after it.
+    sleep 0.6
+    pause "firing$i"
+    n=$(shots "firing$i")
+    [ "$n" -gt 15 ] || fail "held space stopped firing after a stray release ($n shot pixels ahead of the ship)"
+  done
+  resume ceasing
+  up space
+  sleep 0.6
+  pause ceased
+  n=$(shots ceased)
+  [ "$n" -lt 5 ] || fail "space let go, yet shots go on ($n shot pixels ahead of the ship)"
+  echo "held space with stray releases: fired on; let go: ceased"
+  # LEFT held turns the ship clockwise from the start; every spell of the
+  # game running after a stray release turns it on that way.
+  ship_angle ceased
+  turns=""
+  down Left
+  for i in 1 2 3; do
+    resume "turning$i"
+    xdotool keyup --window "$wid" Left 2>/dev/null
+    looked_after "turning$i"
+    turns="$turns $d"
+    is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
+  done
+  # A real release stops it.
+  resume letting_go
+  up Left
+  looked_after let_go
+  stays_still || fail "LEFT let go, yet the ship turned $d degrees"
+  echo "LEFT held with stray releases: turned clockwise by$turns degrees; let go: stood still"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+let_go_outside)
+  # A key let go while the keyboard focus is on another window reaches the
+  # game as let go: without a window manager the focus follows the pointer.
+  reach_menu
+  start_play
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  eval "$(xdotool getdisplaygeometry --shell)"
+  outside=""
+  for corner in "0 0" "$((WIDTH - 1)) 0" "0 $((HEIGHT - 1))" "$((WIDTH - 1)) $((HEIGHT - 1))"; do
+    set -- $corner
+    if [ "$1" -lt "$X" ] || [ "$1" -ge "$((X + 800))" ] || [ "$2" -lt "$Y" ] || [ "$2" -ge "$((Y + 600))" ]; then
+      outside="$1 $2"
+      break
+    fi
+  done
+  [ -n "$outside" ] || fail "the window covers the whole screen: nowhere for the pointer to go"
+  pause start
+  ship_angle start
+  down Left
+  resume turning
+  looked_after turning
+  is "$d" "d >= 3" || fail "LEFT held: the ship turned $d degrees, not clockwise"
+  resume away
+  xdotool mousemove $outside
+  up Left
+  looked_after let_go
+  # Still from the next frames on.
+  stays_still || fail "LEFT let go outside the window, yet the ship turned $d degrees"
+  echo "LEFT let go outside the window: the ship stood still"
+  xdotool mousemove $((X + 400)) $((Y + 300))
+  key Escape
+  back_to_menu_and_quit
+  ;;
+french_layout)
+  # The keyboard reads the layout when the game window opens, after the
+  # settings dialog.
+  saved_layout="-layout $(setxkbmap -query | awk '/^layout:/ {print $2}')"
+  variant=$(setxkbmap -query | awk '/^variant:/ {print $2}')
+  [ -z "$variant" ] || saved_layout="$saved_layout -variant $variant"
+  setxkbmap fr || fail "no French layout"
+  reach_menu
+  start_play
+  # turn KEY SENSE: from the paused game, holds KEY and lets the game run,
+  # pausing to look, until the ship has turned 10 degrees in SENSE (1
+  # clockwise, -1 counter-clockwise) from angle; lets go with the game
+  # paused.
+  turn() {
+    local total=0 i
+    down "$1"
+    for i in $(seq 1 20); do
+      resume "turn_$1"
+      looked_after "turn_$1"
+      total=$(awk "BEGIN {print $total + $d}")
+      is "$total" "d * $2 >= 10" && { up "$1"; echo "$1 held: the ship turned $total degrees"; return; }
+      is "$total" "d * $2 > -3" || { up "$1"; fail "$1 held: the ship turned $total degrees, the wrong way"; }
+    done
+    up "$1"
+    fail "$1 held: the ship turned only $total degrees"
+  }
+  pause start
+  ship_angle start
+  # '.' is the shifted ';': with Shift (xdotool adds it) or without, the
+  # key turns counter-clockwise; ',' clockwise.
+  turn period -1
+  turn semicolon -1
+  turn comma 1
   key Escape
   back_to_menu_and_quit
   ;;

@@ -2,21 +2,40 @@
 // lie: prints "<lit pixels> <mean x> <mean y>" (-1 for the means when none
 // is lit); a pixel is lit when any channel exceeds the threshold (default
 // 40). Given a colour R G B, only lit pixels of its 16-level bin count (each
-// channel divided by 16 alike). With --dominant it prints instead the commonest colour of
+// channel divided by 16 alike). With --hue, lit pixels of the colour's hue
+// at any shading count: brought to the colour's brightness, each channel
+// within 24 levels of it. With --dominant it prints instead the commonest colour of
 // the lit pixels, as "R G B" (the middle of its 16-level bin).
-//   ppmlit PICTURE X0 Y0 X1 Y1 [THRESHOLD [R G B]]
+//   ppmlit [--hue] PICTURE X0 Y0 X1 Y1 [THRESHOLD [R G B]]
 //   ppmlit --dominant PICTURE X0 Y0 X1 Y1 [THRESHOLD]
 #include "ppm.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
+namespace {
+
+int brightest(int r, int g, int b) { return r > g ? (r > b ? r : b) : (g > b ? g : b); }
+
+bool sameHue(const unsigned char* p, const int* want)
+{
+    const double scale = double(brightest(want[0], want[1], want[2])) / brightest(p[0], p[1], p[2]);
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] * scale - want[c]) > 24)
+            return false;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const bool dominant = argc > 1 && std::strcmp(argv[1], "--dominant") == 0;
-    if (dominant) {
+    const bool hue = argc > 1 && std::strcmp(argv[1], "--hue") == 0;
+    if (dominant || hue) {
         --argc;
         ++argv;
     }
@@ -43,7 +62,9 @@ int main(int argc, char** argv)
             const unsigned char* p = picture.at(x, y);
             if (p[0] <= threshold && p[1] <= threshold && p[2] <= threshold)
                 continue;
-            if (matchColour && (p[0] / 16 != want[0] / 16 || p[1] / 16 != want[1] / 16 || p[2] / 16 != want[2] / 16))
+            if (matchColour && !hue && (p[0] / 16 != want[0] / 16 || p[1] / 16 != want[1] / 16 || p[2] / 16 != want[2] / 16))
+                continue;
+            if (matchColour && hue && !sameHue(p, want))
                 continue;
             ++lit;
             sx += x;

@@ -430,7 +430,9 @@ TEST(SameGameAcrossPauses, AStopOfTheWholeProgramIsAPauseAndAStallIsNot)
     // stopped time runs, as after a pause resumed where the music stood.
     // Held up while the music played on: every step of the 30 s runs, as in
     // a game never held up. Either way the same game as one never held up.
-    const int at = 91283;
+    // The stall is caught up well before the end of the song the sanitizer
+    // builds play.
+    const int at = 61283;
     for (Keys keys : {Keys::none, Keys::protectedHoldingFire}) {
         const std::string who = keys == Keys::none ? "passive player" : "player holding fire";
         const Tally r = play(every(16), keys, shortened);

@@ -152,7 +152,7 @@ void gameWorld::anchor(int songMs)
     // are, so a game resumed with the music a little off runs the same
     // steps, with the same windows, as a game never paused.
     if (!anchored)
-        now = songMs >= 0 ? songMs / STEP_MS * STEP_MS : -((STEP_MS - 1 - songMs) / STEP_MS) * STEP_MS;
+        now = songMs / STEP_MS * STEP_MS;
     anchored = true;
     clockOffset = songMs - static_cast<int>(plat::clock());
 }

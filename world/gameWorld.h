@@ -73,9 +73,9 @@ public:
     // time does (a re-anchor a little behind, a clock that reads back); a
     // paused world keeps it.
     void update(int musicPositionMs);
-    // Song time becomes songMs at this instant, as the play screen sets it
-    // from the music at entry and on resume (clockOffset := songMs minus the
-    // clock). The first anchor of a world also places the grid of steps:
+    // Song time becomes songMs (a music position: never negative) at this
+    // instant, as the play screen sets it from the music at entry and on
+    // resume (clockOffset := songMs minus the clock). The first anchor of a world also places the grid of steps:
     // now becomes songMs rounded down to a whole step, so the steps fall on
     // the same song times, counted from the song's start, whatever the
     // music read when play began. Later anchors leave now and the

@@ -75,16 +75,17 @@ public:
     void update(int musicPositionMs);
     // Song time becomes songMs (a music position: never negative) at this
     // instant, as the play screen sets it from the music at entry and on
-    // resume (clockOffset := songMs minus the clock). The first anchor of a world also places the grid of steps:
-    // now becomes songMs rounded down to a whole step, so the steps fall on
-    // the same song times, counted from the song's start, whatever the
-    // music read when play began. Later anchors leave now and the
-    // section's window as they are. Music behind where song time stopped
-    // holds the steps (and the drawing) until song time passes the next
-    // step; music ahead runs every step due, each with its own window.
-    // Either way the game is the one it would have been never paused, and
-    // the frame after a resume with the music where song time stopped
-    // draws every object where the frame before the pause drew it.
+    // resume (clockOffset := songMs minus the clock). The first anchor of a
+    // world also places the grid of steps: now becomes songMs rounded down
+    // to a whole step, so the steps fall on the same song times, counted
+    // from the song's start, whatever the music read when play began.
+    // Later anchors leave now and the section's window as they are. Music
+    // behind where song time stopped holds the steps (and the drawing)
+    // until song time passes the next step; music ahead runs every step
+    // due, each with its own window. Either way the game is the one it
+    // would have been never paused, and the frame after a resume with the
+    // music where song time stopped draws every object where the frame
+    // before the pause drew it.
     void anchor(int songMs);
     // The play screen's P: the world stands still from now on (update does
     // nothing), song time kept where it stands.

@@ -11,6 +11,12 @@
 #include <cerrno>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// A set-id program cannot be looked into by itself (it is not dumpable),
+// so the leak checker, which must, would fail at exit.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char** argv)
 {
     if (argc != 3)

@@ -314,9 +314,8 @@ bool saveSettings(Ogre::Root& root, std::string& reason, const std::string& name
         return true;
     }
 
-    // Written whole beside the old file, then put in its place in one step.
-    // The writer keeps an old file's mode, and leaves alone one the player
-    // made read-only, though the folder would allow replacing it.
+    // The writer keeps an old file's owner, group, mode and ACL, whoever
+    // saves it, and leaves alone one the player made read-only.
     if (!plat::replaceFile(name, text, 0644)) {
         reason = std::strerror(errno);
         return false;

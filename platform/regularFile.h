@@ -67,8 +67,9 @@ bool mayReplaceFile(const std::string& path);
 // Nothing there: a new file with mode, written as by rename.
 // Refused before anything is written where mayReplaceFile says no, and when
 // the old file's ACL cannot be read or set (a file system without ACLs has
-// none). On any failure errno tells why, the result is false, and nothing
-// is left beside the path.
+// none). On any failure errno tells why, the result is false, nothing is
+// left beside the path, and the file is as it was (unless the disk itself
+// fails part way through a write in place).
 bool replaceFile(const std::string& path, const std::string& text, unsigned int mode);
 
 // Reads the regular file at the path whole (as readWholeRegularFile), lets

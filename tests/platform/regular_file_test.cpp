@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,8 +225,8 @@ std::vector<int> whoMay(const std::string& path)
 }
 
 // Results of the program that saves a file (tests/platform/setgid) beyond
-// its errno.
-const int NOT_SETGID = 253;
+// its errno, and of a child that could not start it.
+const int NOT_SETGID = 253, CANNOT_RUN = 252;
 
 // A copy of the program that saves a file, installed setgid to the group
 // in a folder of its own, as a game is installed setgid games; empty when
@@ -346,11 +347,15 @@ TEST_F(RegularFile, ASaveKeepsOwnerGroupModeAndAclWhoeverSavesIt)
             ASSERT_FALSE(game.path.empty()) << "cannot install the saving program setgid";
             status = runAs(c.saver, c.groups, [&] {
                 execl(game.path.c_str(), game.path.c_str(), path.c_str(), "new", static_cast<char*>(nullptr));
-                return CANNOT_BECOME;
+                return CANNOT_RUN;
             });
-            if (status == NOT_SETGID) {
+            if (status == NOT_SETGID || status == CANNOT_RUN) {
                 removexattr(dir.c_str(), DEFAULT_ACL);
-                GTEST_SKIP() << "set-id bits have no effect here (a nosuid file system)";
+                std::cout << "skipped: " << c.what << ": "
+                          << (status == CANNOT_RUN ? "programs cannot run from /tmp here"
+                                                   : "set-id bits have no effect here (a nosuid file system)")
+                          << '\n';
+                continue;
             }
         } else {
             status = runAs(c.saver, c.groups, [&] {

@@ -76,7 +76,9 @@ public:
         }
         device = st.st_dev;
         inode = st.st_ino;
+        name = path;
         failed = false;
+        started = false;
         return true;
     }
 
@@ -92,10 +94,14 @@ public:
 
     bool written() const { return fd >= 0 && !failed; }
 
+    // From now on a failed write cuts a log short that holds something,
+    // and says so.
+    void start() { started = true; }
+
     void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
                        bool&) override
     {
-        if (fd < 0)
+        if (fd < 0 || failed)
             return;
         const std::time_t now = std::time(nullptr);
         std::tm local {};
@@ -109,7 +115,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                failed = true;
+                cutShort(n == 0 ? ENOSPC : errno);
                 return;
             }
             done += static_cast<std::size_t>(n);
@@ -117,6 +123,17 @@ public:
     }
 
 private:
+    // Nothing more is written after a failed write (a full disk): a later
+    // message that fit would leave a gap no one could see. Said once, as
+    // the log itself can no longer say it.
+    void cutShort(int error)
+    {
+        failed = true;
+        if (started)
+            std::fprintf(stderr, "Tessaline: the engine log %s is cut short (%s); playing on without it.\n",
+                         name.c_str(), std::strerror(error));
+    }
+
     void close()
     {
         if (fd >= 0)
@@ -126,6 +143,8 @@ private:
 
     int fd = -1;
     bool failed = false;
+    bool started = false;
+    std::string name;
     dev_t device = 0;
     ino_t inode = 0;
 };
@@ -140,8 +159,10 @@ std::unique_ptr<Ogre::LogListener> openEngineLog(Ogre::LogManager& logs, const s
     if (opened)
         log->addListener(file.get());
     log->logMessage("Tessaline starting");
-    if (file->written())
+    if (file->written()) {
+        file->start();
         return file;
+    }
     // Not even its first line fits (a full disk): the log goes nowhere.
     if (opened) {
         log->removeListener(file.get());
@@ -293,9 +314,8 @@ bool saveSettings(Ogre::Root& root, std::string& reason, const std::string& name
         return true;
     }
 
-    // Written whole beside the old file, then put in its place in one step.
-    // The writer keeps an old file's mode, and leaves alone one the player
-    // made read-only, though the folder would allow replacing it.
+    // The writer keeps an old file's owner, group, mode and ACL, whoever
+    // saves it, and leaves alone one the player made read-only.
     if (!plat::replaceFile(name, text, 0644)) {
         reason = std::strerror(errno);
         return false;

@@ -1,5 +1,6 @@
 #include "app/HighScoreFile.h"
 
+#include <cerrno>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -75,12 +76,6 @@ bool parseWhole(const std::string& text, TableFile& table)
 bool readFile(const std::string& path, std::string& text)
 {
     return plat::readWholeRegularFile(path, HIGH_SCORE_FILE_MAX_BYTES, text);
-}
-
-bool readWholeTable(const std::string& path, TableFile& table)
-{
-    std::string text;
-    return readFile(path, text) && parseWhole(text, table);
 }
 
 // The table's text as it is written; false when the reader would refuse it.
@@ -211,14 +206,18 @@ std::string shownHighScoreName(const std::string& name)
 
 int highScoreRank(int score, const std::string& path)
 {
+    std::string text;
     TableFile table;
-    if (!readWholeTable(path, table))
-        return -1;
+    if (!readFile(path, text))
+        return errno == ENOENT ? -1 : HIGH_SCORE_NOT_KEPT;
+    if (!parseWhole(text, table))
+        return HIGH_SCORE_NOT_KEPT;
     // Ranked under the longest name the entry takes: when that fits, every
     // name the player can type does, and no name is asked for in vain.
     const int rank = enter(table.rows, score, std::string(HIGH_SCORE_NAME_MAX, 'n'));
-    std::string text;
-    return rank >= 0 && textOf(table, text) ? rank : -1;
+    if (rank < 0)
+        return -1;
+    return textOf(table, text) ? rank : HIGH_SCORE_NOT_KEPT;
 }
 
 bool enterHighScore(int score, const std::string& name, const std::string& path)

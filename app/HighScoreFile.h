@@ -56,12 +56,19 @@ bool highScoreNameFits(const std::string& name);
 // name from a hand-edited table may be in any encoding.
 std::string shownHighScoreName(const std::string& name);
 
+// What highScoreRank gives for a table that is there but cannot take a
+// score: see there.
+constexpr int HIGH_SCORE_NOT_KEPT = -2;
+
 // The row (0 to 4) a finished game's score would take in the table at the
-// path, or -1 when it beats no row, when the file is no whole table
-// (missing, not a regular file, over the size limit, short or damaged), or
-// when the table with the score entered under a name of HIGH_SCORE_NAME_MAX
-// characters would be over the size limit: a name is asked for only when
-// any name the entry takes can be written. The rows need
+// path; -1 when it beats no row, or when there is no table at the path
+// (nothing creates one); HIGH_SCORE_NOT_KEPT when something is there that
+// is no whole table (unreadable for the caller, held by another program
+// past plat::FILE_LOCK_WAIT_MS, not a regular file, over the size limit,
+// short or damaged), whatever the score, or when the table with the score
+// entered under a name of HIGH_SCORE_NAME_MAX characters would be over the
+// size limit: a name is asked for only when any name the entry takes can
+// be written. The rows need
 // not be in order: the lowest score drops (the one nearest the bottom, among
 // equals), and the new row goes right below the last of the other four whose
 // score it does not beat (on top when it beats them all), so no row below it

@@ -59,10 +59,12 @@ void JustEndedState::enter()
     nameText = makeText(NAME_TOP, shownName(""), body);
     playerName.clear();
     scoreNotSaved = false;
-    nameEntryEnabled = hasFinalScore && highScoreRank(finalScore, path) >= 0;
+    const int rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
+    nameEntryEnabled = rank >= 0;
     // The writer's own test: a name typed for a table it is sure to refuse
-    // (a link, a read-only table) would only be lost.
-    if (nameEntryEnabled && !plat::mayReplaceFile(path))
+    // (a link, a read-only table) would only be lost. A table there that
+    // cannot be read keeps no score either, and the player is told.
+    if (rank == HIGH_SCORE_NOT_KEPT || (nameEntryEnabled && !plat::mayReplaceFile(path)))
         showScoreNotSaved();
 }
 

@@ -19,64 +19,69 @@ FileKind fileKind(const std::string& path);
 // open never blocks, even on a FIFO. The caller closes the descriptor.
 int openRegularFile(const std::string& path);
 
+// How long a reader or a writer waits for another holder of the file: its
+// lock, or a lease another process holds on it.
+constexpr int FILE_LOCK_WAIT_MS = 2000;
+
 // Reads the regular file at the path into out whole, or not at all: false
 // (out empty, errno set) when it cannot be opened or read, and when it holds
 // more than maxBytes (EFBIG), so a file too big is refused rather than cut.
-// mode, when given, receives the file's permission bits.
+// mode, when given, receives the file's permission bits. The read holds a
+// shared lock (flock) on the file, so it never meets a save half done; a
+// lease another process holds (a file server's oplock) is asked to let go.
+// Both are waited for within waitMs milliseconds together; past that the
+// read gives up (EWOULDBLOCK). The open never blocks, so a FIFO cannot hold
+// it either.
 bool readWholeRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
-                          unsigned int* mode = nullptr);
+                          unsigned int* mode = nullptr, int waitMs = FILE_LOCK_WAIT_MS);
 
 // Whether replaceFile would take the path, asked before anything is
 // written (the end screen asks it before it asks for a name), by the very
-// test replaceFile itself makes first. Nothing there is taken when the
-// folder lets the caller make a file in it. A regular file is taken when
-// the caller may write it and rename over it: refused are a symbolic link
-// (ELOOP), a directory (EISDIR), anything else but a regular file (EINVAL),
-// a file with no write bit at all, which holds for root too, or one the
-// caller may not write (EACCES, or EROFS on a read-only file system), a
-// folder the caller may not make files in (EACCES), and a file in a sticky
-// folder when the caller, not root, owns neither it nor the folder (EPERM).
-// The caller is its effective user and group, which the kernel writes with,
-// not the real ones: a game installed setgid games saves as games.
+// test the save itself makes first. Nothing there is taken when the folder
+// lets the caller make a file in it. Something there is taken when it is a
+// regular file, not a link, with a write bit, that the caller may write:
+// refused are a symbolic link (ELOOP), a directory (EISDIR), anything else
+// but a regular file (EINVAL), a file with no write bit at all, which holds
+// for root too, and one the caller may not write (EACCES, or EROFS on a
+// read-only file system). The folder does not matter: a file that cannot be
+// renamed over is written in place. The caller is its effective user and
+// group, which the kernel writes with, not the real ones: a game installed
+// setgid games saves as games.
 // errno tells why not.
 bool mayReplaceFile(const std::string& path);
 
-// Puts text in place of the file at the path in one step: written whole to
-// a fresh temporary name beside it, created exclusively (so nothing already
-// there - a link, a FIFO, a file - is followed, opened or overwritten, and
-// the rename stays on one file system), synced, then renamed over the path,
-// and the folder synced so that the rename outlasts a power failure.
-// A regular file at the path keeps its permission bits and its access ACL,
-// and its owner and group as far as the caller may give them (root always;
-// a plain user keeps the group when a member of it). No one gets more than
-// the old file gave them: where the owner cannot be kept the new file is
-// the caller's, with no more permission than the caller had; where the
-// group cannot be kept it is the caller's, whose members get no more than
-// others had. A file with an ACL then also keeps the old owner's and the
-// old group's access, in entries naming them, its mask widened only as far
-// as no one else gains. A folder's default ACL never adds to what the old
-// file gave. A new file gets mode.
+// Puts text in place of the file at the path in one step, never changing
+// who may do what with it: a regular file there keeps its owner, group,
+// permission bits and access ACL, whoever saves it. It is held under an
+// exclusive lock (as updateFile holds it, within FILE_LOCK_WAIT_MS), through
+// a descriptor opened for writing without following a link, and then
+// - where a new file can be given exactly the old one's owner, group, mode
+//   and ACL (root; the owner when a member of the file's group; in a folder
+//   the caller may write), the text is written whole to a fresh temporary
+//   name beside it, created exclusively, given all four, synced, renamed
+//   over the path, and the folder synced: a power failure leaves the old
+//   file or the new one. A folder's default ACL never reaches the new file;
+// - otherwise the file itself is written: the text at its start, cut to
+//   its length, synced. Its inode and hard links stay too. Room is asked
+//   for before a byte is written, so a full disk leaves it as it was.
+// Nothing there: a new file with mode, written as by rename.
 // Refused before anything is written where mayReplaceFile says no, and when
-// the old file's ACL cannot be read (a file system without ACLs has none)
-// or something else took the file's place meanwhile. On
-// any failure, setting the ACL on the new file among them, the temporary is
-// removed, the old file is untouched, errno tells why, and the result is
-// false.
+// the old file's ACL cannot be read or set (a file system without ACLs has
+// none). On any failure errno tells why, the result is false, nothing is
+// left beside the path, and the file is as it was (unless the disk itself
+// fails part way through a write in place).
 bool replaceFile(const std::string& path, const std::string& text, unsigned int mode);
-
-// How long updateFile waits for another holder of the file's lock.
-constexpr int FILE_LOCK_WAIT_MS = 2000;
 
 // Reads the regular file at the path whole (as readWholeRegularFile), lets
 // change turn the text into the new one, and puts that in place (as
 // replaceFile), all as one step against every other caller for the same
 // file: an exclusive advisory lock (flock) on the file is held from before
-// the read until the new file is in place. No lock file is made: the lock is
+// the read until the new text is in place. No lock file is made: the lock is
 // on the file itself, taken through a descriptor open for writing (on NFS a
 // flock is a byte-range lock, which needs one), and a caller that got it on
 // a file another caller has since replaced takes it again on the new one. A
 // file replaceFile would refuse is refused before the lock, with its errno
-// (see mayReplaceFile). Another process's read lease on the file (a file
+// (see mayReplaceFile). Another process's lease on the file (a file
 // server's oplock or delegation) is asked to let go and waited for, within
 // the same waitMs milliseconds as the lock. A caller that cannot have both
 // within that time (another holder hangs) gives up (EWOULDBLOCK).

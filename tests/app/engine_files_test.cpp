@@ -230,6 +230,42 @@ TEST(EngineLog, WritesOnlyARegularFileAndEveryMessageInTheEnginesShape)
     }
 }
 
+// A disk that fills after the log's first 4 KiB: the log is cut short, and
+// that is said once on standard error, however many messages come after;
+// what the log holds is each message before the cut, whole, in order.
+TEST(EngineLog, ALogCutShortSaysSoOnce)
+{
+    Folder f;
+    ASSERT_FALSE(f.dir.empty());
+    if (!f.mountSmall(false))
+        GTEST_SKIP() << "cannot mount a small file system here (needs root and mount rights)";
+    struct stat filler {};
+    ASSERT_EQ(stat(f.at("filler").c_str(), &filler), 0);
+    ASSERT_EQ(truncate(f.at("filler").c_str(), filler.st_size - 4096), 0);
+    const std::string path = f.at("Ogre.log");
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Ogre::LogListener> file = openEngineLog(logs(), path);
+    const bool opened = file != nullptr;
+    Ogre::Log* log = logs().getLog(path);
+    std::vector<std::string> sent = {"Tessaline starting"};
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back("message " + std::to_string(i) + " " + std::string(60, 'm'));
+        log->logMessage(sent.back());
+    }
+    logs().destroyLog(log);
+    file.reset();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened) << said;
+    EXPECT_EQ(said, "Tessaline: the engine log " + path +
+                        " is cut short (No space left on device); playing on without it.\n");
+    const std::vector<std::string> kept = messagesOf(f.contents("Ogre.log"));
+    ASSERT_GT(kept.size(), 2u);
+    EXPECT_LT(kept.size(), sent.size());
+    // Every line but a last one cut part way is a message sent, in order.
+    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
+        EXPECT_EQ(kept[i], sent[i]);
+}
+
 // A settings file over the read limit is refused whole: never read in part,
 // never saved over, one line on standard error; the plug-in and resource
 // lists over it are an error. One exactly at the limit is read whole.
@@ -277,8 +313,9 @@ TEST(EngineSettings, AFileOverTheLimitIsRefusedWholeAndLeftAsItWas)
 
 // The settings are saved where the game may write, as the kernel judges
 // it: for the effective group of a game installed setgid games, whose
-// folder and file the games group may write. A file the player made
-// read-only is left as it was, whoever saves it.
+// folder and file the games group may write; they stay root's and the
+// games group's. A file the player made read-only is left as it was,
+// whoever saves it.
 TEST(EngineSettings, SavedWhereTheGamesEffectiveGroupMayWriteAndNotOverAReadOnlyFile)
 {
     if (geteuid() != 0)
@@ -323,6 +360,12 @@ TEST(EngineSettings, SavedWhereTheGamesEffectiveGroupMayWriteAndNotOverAReadOnly
             EXPECT_EQ(f.snapshot().size(), before.size()) << "something made or left beside the file";
         else
             EXPECT_EQ(f.snapshot(), before);
+        // Whoever saved them, the settings stay whose they were.
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, ROOT);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
     }
 }
 

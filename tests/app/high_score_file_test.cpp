@@ -1,4 +1,6 @@
 #include "app/HighScoreFile.h"
+#include "tests/platform/lease_holder.h"
+#include "tests/platform/run_as.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -193,7 +197,8 @@ TEST_F(HighScoreEntry, TheLowestDropsAndTheScoreGoesBelowEveryRowThatBeatsIt)
     }
 }
 
-// A missing, short or damaged file asks for no name and is never written.
+// A short or damaged file keeps no score, a missing one asks for none, and
+// neither is ever written.
 TEST_F(HighScoreEntry, NoWholeTableIsNeverRankedOrWritten)
 {
     const char* bad[] = {
@@ -204,7 +209,7 @@ TEST_F(HighScoreEntry, NoWholeTableIsNeverRankedOrWritten)
     };
     for (const char* text : bad) {
         write(text);
-        EXPECT_EQ(highScoreRank(50000, path), -1) << text;
+        EXPECT_EQ(highScoreRank(50000, path), HIGH_SCORE_NOT_KEPT) << text;
         EXPECT_FALSE(enterHighScore(50000, "joe", path)) << text;
         EXPECT_EQ(contents(), text);
     }
@@ -216,8 +221,9 @@ TEST_F(HighScoreEntry, NoWholeTableIsNeverRankedOrWritten)
 
 // A score is offered a name only when the table can take it under any name
 // the entry accepts: ranked with a name of the longest length, the table
-// must stay within the size limit. An entry under a shorter name may still
-// fit, but the player was never asked.
+// must stay within the size limit; where it would not, the score is not
+// kept. An entry under a shorter name may still fit, but the player was
+// never asked.
 TEST_F(HighScoreEntry, AFullTableOffersNoNameItCouldNotWrite)
 {
     // The rows after the first line; entering 8000 under a name of eight
@@ -230,8 +236,8 @@ TEST_F(HighScoreEntry, AFullTableOffersNoNameItCouldNotWrite)
         int rank;
     } cases[] = {
         {"the longest name fits exactly", HIGH_SCORE_FILE_MAX_BYTES - growth, 1},
-        {"a byte short for the longest name", HIGH_SCORE_FILE_MAX_BYTES - growth + 1, -1},
-        {"at the size limit", HIGH_SCORE_FILE_MAX_BYTES, -1},
+        {"a byte short for the longest name", HIGH_SCORE_FILE_MAX_BYTES - growth + 1, HIGH_SCORE_NOT_KEPT},
+        {"at the size limit", HIGH_SCORE_FILE_MAX_BYTES, HIGH_SCORE_NOT_KEPT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,6 +545,118 @@ int savedBy(pid_t pid)
 const std::string BASE = "Top\na\n50\nb\n40\nc\n30\nd\n20\ne\n10\n";
 
 } // namespace
+
+// A table that is there but cannot be read keeps no score, whatever the
+// score: the end screen says so rather than nothing. Only a table that is
+// not there at all asks for nothing, as nothing makes one.
+TEST(HighScoreUnreadable, ATableThereThatCannotBeReadKeepsNoScore)
+{
+    const uid_t PLAYER = 65534;
+    const gid_t PLAYERS = 65534;
+    enum Lease { NONE, LET_GO, KEPT };
+    const struct {
+        const char* what;
+        std::function<bool(TableFolder&)> make;
+        Lease lease;
+        int rank; // of 2000
+    } cases[] = {
+        {"a whole table", [](TableFolder& f) { f.write(BASE); return true; }, NONE, 0},
+        {"no table", [](TableFolder&) { return true; }, NONE, -1},
+        {"a link to nothing", [](TableFolder& f) { return symlink("nothing", f.path.c_str()) == 0; }, NONE, -1},
+        {"mode 000, for a player who is not root",
+         [](TableFolder& f) {
+             f.write(BASE);
+             return chmod(f.dir.c_str(), 0755) == 0 && chown(f.path.c_str(), PLAYER, PLAYERS) == 0 &&
+                    chmod(f.path.c_str(), 0) == 0;
+         },
+         NONE, HIGH_SCORE_NOT_KEPT},
+        {"a directory", [](TableFolder& f) { return mkdir(f.path.c_str(), 0755) == 0; }, NONE, HIGH_SCORE_NOT_KEPT},
+        {"a FIFO", [](TableFolder& f) { return mkfifo(f.path.c_str(), 0644) == 0; }, NONE, HIGH_SCORE_NOT_KEPT},
+        {"over the size limit",
+         [](TableFolder& f) {
+             f.write(std::string(HIGH_SCORE_FILE_MAX_BYTES, 'x') + "\n" + BASE);
+             return true;
+         },
+         NONE, HIGH_SCORE_NOT_KEPT},
+        {"another program's lease, let go when asked", [](TableFolder& f) { f.write(BASE); return true; }, LET_GO,
+         0},
+        {"another program's lease, kept past the wait", [](TableFolder& f) { f.write(BASE); return true; }, KEPT,
+         HIGH_SCORE_NOT_KEPT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder folder;
+        ASSERT_FALSE(folder.dir.empty());
+        ASSERT_TRUE(c.make(folder));
+        std::unique_ptr<LeaseHolder> holder;
+        if (c.lease != NONE) {
+            holder = std::make_unique<LeaseHolder>(folder.path, c.lease == LET_GO, F_WRLCK);
+            if (!holder->holding) {
+                std::cout << "skipped: " << c.what << ": no write lease can be taken on a file here\n";
+                continue;
+            }
+        }
+        const auto rank = [&] { return highScoreRank(2000, folder.path); };
+        // Root reads a table of mode 000: the player the table shuts out does not.
+        if (geteuid() == 0 && std::string(c.what).rfind("mode 000", 0) == 0) {
+            const int status = runAs(PLAYER, {PLAYERS}, [&] { return rank() == c.rank ? 0 : 1; });
+            ASSERT_NE(status, CANNOT_BECOME) << "cannot become the player";
+            EXPECT_EQ(status, 0);
+        } else {
+            EXPECT_EQ(rank(), c.rank);
+        }
+        if (holder) {
+            EXPECT_TRUE(holder->end()) << "the holder was never asked to let go";
+        }
+        rmdir(folder.path.c_str());
+    }
+}
+
+// The table the build lays out reads as a whole table of five rows of 0,
+// under a name the player never has to type: any score above 0 takes its
+// top row, and it is a table the game rewrites.
+TEST(HighScoreStartingTable, TheShippedTableIsAWholeTableOfZeroes)
+{
+    const std::string shipped = std::string(TESS_SOURCE_DIR) + "/config/scores.kes";
+    std::ifstream in(shipped, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << shipped;
+    for (const HighScoreRow& row : readHighScores(shipped)) {
+        EXPECT_TRUE(highScoreNameFits(row.name)) << row.name;
+        EXPECT_EQ(row.score, 0);
+    }
+    EXPECT_EQ(highScoreRank(0, shipped), -1);
+    EXPECT_EQ(highScoreRank(1, shipped), 0);
+
+    TableFolder folder;
+    ASSERT_FALSE(folder.dir.empty());
+    folder.write(text.str());
+    ASSERT_TRUE(enterHighScore(1, "kim", folder.path));
+    const HighScoreTable after = readHighScores(folder.path);
+    EXPECT_EQ(after[0], (HighScoreRow{"kim", 1}));
+    EXPECT_EQ(after[4], readHighScores(shipped)[3]);
+}
+
+// The build lays the table out in the run folder where none is, and never
+// over one that is there: a player's scores outlast every rebuild.
+TEST(HighScoreStartingTable, TheBuildLaysItOutOnlyWhereNoneIs)
+{
+    const std::string shipped = std::string(TESS_SOURCE_DIR) + "/config/scores.kes";
+    const std::string run = std::string(TESS_RUN_DIR) + "/scores.kes";
+    EXPECT_NE(highScoreRank(1, run), HIGH_SCORE_NOT_KEPT) << "no whole table in the run folder: " << run;
+
+    const std::string script = std::string(TESS_SOURCE_DIR) + "/app/copyIfMissing.cmake";
+    TableFolder folder;
+    ASSERT_FALSE(folder.dir.empty());
+    const std::string layOut =
+        "cmake -DFROM='" + shipped + "' -DTO='" + folder.path + "' -P '" + script + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(layOut.c_str()), 0);
+    EXPECT_EQ(readHighScores(folder.path), readHighScores(shipped));
+    folder.write(BASE);
+    ASSERT_EQ(std::system(layOut.c_str()), 0);
+    EXPECT_EQ(folder.contents(), BASE);
+}
 
 // Two games in one folder ending at the same moment, round after round:
 // both scores are in the table, or the one whose entry said it failed is

@@ -35,7 +35,7 @@ other_folder      | cwd-bad-plugins                                             
 plugins_missing   | rm plugins.cfg                                                     | box              | 1 | plugins.cfg
 plugins_bad       | echo Plugin=RenderSystem_Nope >plugins.cfg                         | box              | 1 | Could not load dynamic library
 plugins_no_render | sed -i /RenderSystem_GL/d plugins.cfg                              | box              | 1 | names no render system
-readonly_folder   | as-nobody chmod 555 .                                              | play             | 0 | the settings could not be saved to ogre.cfg
+readonly_folder   | as-nobody chmod 555 .                                              | play             | 0 | the engine log Ogre.log cannot be written
 readonly_settings | as-nobody chmod 444 ogre.cfg                                       | play             | 0 | the settings could not be saved to ogre.cfg
 plugins_directory | rm plugins.cfg; mkdir plugins.cfg                                  | box              | 1 | 'plugins.cfg' is not a regular file
 plugins_fifo      | rm plugins.cfg; mkfifo plugins.cfg                                 | box              | 1 | 'plugins.cfg' is not a regular file
@@ -57,8 +57,9 @@ full_disk         | full-disk                                                   
 ROWS
 }
 
-# Rows whose line must be the game's only one on standard error.
-only_line="log_fifo log_link log_hardlink settings_too_big"
+# Rows whose line must be the game's only one on standard error. In a
+# read-only folder the player's own settings are still saved, in place.
+only_line="log_fifo log_link log_hardlink settings_too_big readonly_folder"
 
 line=$(table | awk -F' *[|] *' -v r="$row" '$1 == r')
 [ -n "$line" ] || { echo "FAIL: no row $row"; exit 1; }

@@ -3,11 +3,13 @@
 // noting each call (a synced descriptor by the file it names) before
 // passing it on.
 #include "platform/regularFile.h"
+#include "tests/platform/run_as.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +47,14 @@ extern "C" int fsync(int fd)
     static const auto real = next<int (*)(int)>("fsync");
     if (calls)
         calls->push_back({"fsync", fileOf(fd), ""});
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = next<int (*)(int)>("fdatasync");
+    if (calls)
+        calls->push_back({"fdatasync", fileOf(fd), ""});
     return real(fd);
 }
 
@@ -108,6 +118,45 @@ TEST(FileSync, TheFolderIsSyncedAfterTheRename)
             << "the folder was not synced after the rename: " << all;
     }
     std::remove((dir + "/scores.kes").c_str());
+    EXPECT_EQ(rmdir(dir.c_str()), 0) << "something left beside the file";
+}
+
+// A save that cannot rename (here by a player who does not own the table)
+// writes the file itself and syncs it before it lets go: no rename, no
+// folder to sync.
+TEST(FileSync, ASaveInPlaceSyncsTheFileItself)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can lay out another user's table and save as a player";
+    char pattern[] = "/tmp/tessaline-sync.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = realPath(pattern), path = dir + "/scores.kes";
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    std::ofstream(path) << "old";
+    ASSERT_EQ(chown(path.c_str(), 1, 100), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const int status = runAs(65534, {65534}, [&] {
+        std::vector<Call> seen;
+        calls = &seen;
+        const bool replaced = plat::replaceFile(path, "new", 0644);
+        calls = nullptr;
+        const bool synced = std::any_of(seen.begin(), seen.end(), [&](const Call& call) {
+            return (call.name == "fdatasync" || call.name == "fsync") && call.file == path;
+        });
+        const bool renamed =
+            std::any_of(seen.begin(), seen.end(), [](const Call& call) { return call.name == "rename"; });
+        return !replaced ? 1 : !synced ? 2 : renamed ? 3 : 0;
+    });
+    ASSERT_NE(status, CANNOT_BECOME);
+    EXPECT_NE(status, 1) << "not saved";
+    EXPECT_NE(status, 2) << "the file was not synced";
+    EXPECT_NE(status, 3) << "renamed, though a new file could not be the player's";
+    EXPECT_EQ(status, 0);
+    std::ifstream in(path);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "new");
+    std::remove(path.c_str());
     EXPECT_EQ(rmdir(dir.c_str()), 0) << "something left beside the file";
 }
 

@@ -1,4 +1,5 @@
 #include "platform/regularFile.h"
+#include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
 
 #include <dirent.h>
@@ -19,7 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,92 +164,6 @@ TEST_F(RegularFile, ReplacesOnlyAWritableRegularFileOrNothing)
     }
 }
 
-// A replacement keeps the old file's owner and group as far as the saver
-// may give them: root always; a plain user keeps the group of one they
-// belong to, and otherwise the new file is simply theirs, its owner with no
-// more rights than the saver had and its group with no more than others
-// had. Where the saver may not rename over the table (a folder they may not
-// write, a sticky folder where they own neither it nor the table) nothing
-// is written, and the writer's own test said so beforehand. What the saver
-// may is what their effective group may, as the kernel judges it: a game
-// installed setgid games writes the games group's table in its folder.
-TEST_F(RegularFile, AReplacementKeepsTheOwnerAndGroupWhereTheSaverMay)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can lay out files of other users and save as one";
-    const uid_t ROOT = 0, PLAYER = 65534, OTHER = 1;
-    const gid_t PLAYERS = 65534, SHARED = 100;
-    const struct {
-        const char* what;
-        uid_t saver;
-        std::vector<gid_t> groups; // the saver's
-        unsigned folderMode;
-        uid_t owner;
-        gid_t group;
-        unsigned mode;
-        int error; // 0: saved
-        uid_t ownerAfter;
-        gid_t groupAfter;
-        unsigned modeAfter;
-        gid_t effectiveGroup = REAL_GROUP; // the saver's
-        gid_t folderGroup = 0; // root's
-    } cases[] = {
-        {"root saves the player's table", ROOT, {0}, 0777, PLAYER, PLAYERS, 0600, 0, PLAYER, PLAYERS, 0600},
-        {"root saves a table of one user and another group", ROOT, {0}, 0777, OTHER, SHARED, 0640, 0, OTHER, SHARED,
-         0640},
-        {"root saves a world-writable table in a sticky folder", ROOT, {0}, 01777, OTHER, SHARED, 0666, 0, OTHER,
-         SHARED, 0666},
-        {"a member of the table's group saves it", PLAYER, {PLAYERS, SHARED}, 0777, OTHER, SHARED, 0664, 0, PLAYER,
-         SHARED, 0664},
-        {"a stranger to the table's group saves it", PLAYER, {PLAYERS}, 0777, OTHER, SHARED, 0666, 0, PLAYER, PLAYERS,
-         0666},
-        {"the owner saves it in a group of theirs", PLAYER, {PLAYERS, SHARED}, 0777, PLAYER, SHARED, 0640, 0, PLAYER,
-         SHARED, 0640},
-        {"a stranger saves a table its group may run: their own group may only what others may", PLAYER, {PLAYERS},
-         0777, OTHER, SHARED, 0676, 0, PLAYER, PLAYERS, 0666},
-        {"a stranger saves a table its owner may run: they may only what they could", PLAYER, {PLAYERS}, 0777, OTHER,
-         SHARED, 0766, 0, PLAYER, PLAYERS, 0666},
-        {"the owner saves it in a sticky folder", PLAYER, {PLAYERS}, 01777, PLAYER, PLAYERS, 0644, 0, PLAYER, PLAYERS,
-         0644},
-        {"a stranger saves a world-writable table in a sticky folder", PLAYER, {PLAYERS}, 01777, OTHER, SHARED, 0666,
-         EPERM, OTHER, SHARED, 0666},
-        {"a stranger saves a world-writable table in a folder they may not write", PLAYER, {PLAYERS}, 0755, OTHER,
-         SHARED, 0666, EACCES, OTHER, SHARED, 0666},
-        {"a program setgid to the table's group saves it for a player outside the group, in the group's folder",
-         PLAYER, {PLAYERS}, 0775, ROOT, SHARED, 0664, 0, PLAYER, SHARED, 0664, SHARED, SHARED},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(chown(dir.c_str(), ROOT, c.folderGroup), 0);
-        ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
-        const std::string path = dir + "/file";
-        std::ofstream(path) << "0123456789";
-        ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
-        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-        const int status = runAs(c.saver, c.groups, [&] {
-            const bool may = plat::mayReplaceFile(path);
-            const int whyNot = errno;
-            const bool saved = plat::replaceFile(path, "new", 0644);
-            const int why = errno;
-            if (may != saved || (!saved && why != whyNot))
-                return DISAGREE;
-            return saved ? 0 : why;
-        }, c.effectiveGroup);
-        ASSERT_NE(status, CANNOT_BECOME) << "cannot become the saver";
-        ASSERT_NE(status, DISAGREE) << "the test beforehand and the save disagree";
-        EXPECT_EQ(status, c.error);
-        struct stat after {};
-        ASSERT_EQ(lstat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_uid, c.ownerAfter);
-        EXPECT_EQ(after.st_gid, c.groupAfter);
-        EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
-        std::string text;
-        ASSERT_TRUE(plat::readWholeRegularFile(path, 100, text));
-        EXPECT_EQ(text, c.error == 0 ? "new" : "0123456789");
-        EXPECT_EQ(entries(), 5) << "something left beside the path";
-    }
-}
-
 // The bytes of an access or default ACL as the kernel hands them over.
 const char* const ACCESS_ACL = "system.posix_acl_access";
 const char* const DEFAULT_ACL = "system.posix_acl_default";
@@ -282,106 +199,132 @@ std::string accessAcl(const std::string& path)
     return bytes;
 }
 
-// A save carries the table's access ACL over byte for byte, and a folder's
-// default ACL never adds to what the old table gave: whoever may not reach
-// the table before the save may not after it. Where the saver is a plain
-// user who cannot keep the table's owner and group, the owner's entry goes
-// down to what the saver could, the group's to what others may, and the old
-// owner and the old group keep what they had through entries naming them;
-// the mask never lets an entry through with more than it had.
-TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
+const uid_t ROOT = 0, PLAYER = 65534, OTHER = 1, MEMBER = 2, NAMED = 1236, STRANGER = 1240;
+const gid_t PLAYERS = 65534, SHARED = 100, GAMES = 60, NO_GROUP = 1, STRANGERS = 1240;
+
+// People who may or may not reach the table, by their real ids: the
+// player as they are outside the game, members of the groups involved,
+// a user an ACL names, and a stranger to all of it.
+const struct {
+    uid_t uid;
+    std::vector<gid_t> groups;
+} WITNESSES[] = {
+    {PLAYER, {PLAYERS}}, {PLAYER, {PLAYERS, SHARED}}, {OTHER, {NO_GROUP}}, {MEMBER, {SHARED}},
+    {MEMBER, {GAMES}},   {NAMED, {STRANGERS}},        {STRANGER, {STRANGERS}},
+};
+
+// What each witness may do with the file: read 1, write 2.
+std::vector<int> whoMay(const std::string& path)
+{
+    std::vector<int> may;
+    for (const auto& w : WITNESSES)
+        may.push_back(runAs(w.uid, w.groups, [&] {
+            return (access(path.c_str(), R_OK) == 0 ? 1 : 0) | (access(path.c_str(), W_OK) == 0 ? 2 : 0);
+        }));
+    return may;
+}
+
+// Results of the program that saves a file (tests/platform/setgid) beyond
+// its errno, and of a child that could not start it.
+const int NOT_SETGID = 253, CANNOT_RUN = 252;
+
+// A copy of the program that saves a file, installed setgid to the group
+// in a folder of its own, as a game is installed setgid games; empty when
+// it cannot be made.
+class SetgidCopy {
+public:
+    explicit SetgidCopy(gid_t group)
+    {
+        char pattern[] = "/tmp/tessaline-setgid.XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder = pattern;
+        const std::string copy = folder + "/save-file";
+        std::ifstream in(TESS_SAVE_FILE, std::ios::binary);
+        std::ofstream(copy, std::ios::binary) << in.rdbuf();
+        if (chmod(folder.c_str(), 0755) == 0 && chown(copy.c_str(), ROOT, group) == 0 &&
+            chmod(copy.c_str(), 02755) == 0)
+            path = copy;
+    }
+    ~SetgidCopy()
+    {
+        unlink((folder + "/save-file").c_str());
+        rmdir(folder.c_str());
+    }
+    std::string folder, path;
+};
+
+// A save never changes who may do what with the table: whoever saves it,
+// its owner, group, mode, access ACL stay exactly as they were, and so does
+// everyone's access. Where a new file could not be given all four, the
+// table is written in place (the same inode); where it can, it is still
+// replaced by rename, and a folder's default ACL never reaches it. The test
+// beforehand and the save agree every time. The saver is judged by the
+// effective user and group, as the kernel judges them: a game installed
+// setgid games writes the games group's table.
+TEST_F(RegularFile, ASaveKeepsOwnerGroupModeAndAclWhoeverSavesIt)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can lay out files of other users and save as one";
-    const uid_t ROOT = 0, PLAYER = 65534, OTHER = 1, NAMED = 1236, MEMBER = 2;
-    const gid_t PLAYERS = 65534, SHARED = 100, NO_GROUP = 1;
-    // alice's table, which carol may write too; dave a name the mask holds back.
-    const uid_t ALICE = 1237, CAROL = 1238, DAVE = 1239, STRANGER = 1240;
-    const gid_t ALICES = 1237, CAROLS = 1238, TEAM = 1241, STRANGERS = 1240;
     const std::string path = dir + "/file";
+    const std::string PROBE = acl({{USER_OBJ, 6, NO_ID}, {GROUP_OBJ, 4, NO_ID}, {OTHER_ENTRY, 4, NO_ID}});
+    if (setxattr(path.c_str(), ACCESS_ACL, PROBE.data(), PROBE.size(), 0) != 0 && errno == ENOTSUP)
+        GTEST_SKIP() << "the file system here keeps no ACLs";
+    // A named user may write, the table's group only read.
     const std::string NAMED_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, NAMED}, {GROUP_OBJ, 4, NO_ID},
                                           {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    if (setxattr(path.c_str(), ACCESS_ACL, NAMED_WRITES.data(), NAMED_WRITES.size(), 0) != 0 && errno == ENOTSUP)
-        GTEST_SKIP() << "the file system here keeps no ACLs";
-    // The player writes through an entry of their own; the table's group reads.
     const std::string PLAYER_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, PLAYER}, {GROUP_OBJ, 4, NO_ID},
                                            {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string PLAYER_WRITES_AS_OWNER =
-        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, OTHER}, {USER, 6, PLAYER}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, SHARED},
-             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string NAMED_BY_DEFAULT = acl({{USER_OBJ, 7, NO_ID}, {USER, 7, NAMED}, {GROUP_OBJ, 5, NO_ID},
-                                              {MASK, 7, NO_ID}, {OTHER_ENTRY, 5, NO_ID}});
     // The player may write the table but not read it.
     const std::string PLAYER_ONLY_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 2, PLAYER}, {GROUP_OBJ, 4, NO_ID},
                                                 {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string PLAYER_ONLY_WRITES_AS_OWNER =
-        acl({{USER_OBJ, 2, NO_ID}, {USER, 6, OTHER}, {USER, 2, PLAYER}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, SHARED},
-             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    // alice:team 0640 with user:carol:rw-, saved by carol.
-    const std::string CAROL_WRITES = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, CAROL}, {GROUP_OBJ, 4, NO_ID},
-                                          {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    const std::string CAROL_WRITES_AS_OWNER =
-        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, ALICE}, {USER, 6, CAROL}, {GROUP_OBJ, 0, NO_ID}, {GROUP, 4, TEAM},
-             {MASK, 6, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
-    // Anyone writes, but dave's write the mask holds back: the mask alice's
-    // entry would want lets dave write, so it stays as narrow as it was.
-    const std::string DAVE_HELD_BACK = acl({{USER_OBJ, 6, NO_ID}, {USER, 6, DAVE}, {GROUP_OBJ, 4, NO_ID},
-                                            {MASK, 4, NO_ID}, {OTHER_ENTRY, 6, NO_ID}});
-    const std::string DAVE_HELD_BACK_AS_OWNER =
-        acl({{USER_OBJ, 6, NO_ID}, {USER, 6, ALICE}, {USER, 6, DAVE}, {GROUP_OBJ, 4, NO_ID}, {GROUP, 4, TEAM},
-             {MASK, 4, NO_ID}, {OTHER_ENTRY, 6, NO_ID}});
-    struct Who {
-        uid_t uid;
-        gid_t group;
-        int access; // R_OK or W_OK
-        bool may;
-    };
-    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    const std::string NAMED_READS = acl({{USER_OBJ, 6, NO_ID}, {USER, 4, NAMED}, {GROUP_OBJ, 0, NO_ID},
+                                         {MASK, 4, NO_ID}, {OTHER_ENTRY, 0, NO_ID}});
+    // What a new file in the folder would get unasked.
+    const std::string NAMED_BY_DEFAULT = acl({{USER_OBJ, 7, NO_ID}, {USER, 7, NAMED}, {GROUP_OBJ, 7, NO_ID},
+                                              {MASK, 7, NO_ID}, {OTHER_ENTRY, 7, NO_ID}});
     const struct {
         const char* what;
         uid_t saver;
         std::vector<gid_t> groups; // the saver's
+        bool setgidGames;          // through a copy of the saving program installed setgid games
+        gid_t folderGroup;         // the folder is root's
+        unsigned folderMode;
+        std::string folderDefault; // the folder's default ACL; empty: none
         uid_t owner;
         gid_t group;
         unsigned mode;
-        std::string acl;           // the table's; empty: none
-        std::string folderDefault; // the folder's default ACL; empty: none
-        uid_t ownerAfter;
-        gid_t groupAfter;
-        std::string aclAfter;
-        unsigned modeAfter;
-        std::vector<Who> after; // who may what after the save
+        std::string acl; // the table's; empty: none
+        bool inPlace;
     } cases[] = {
-        {"root saves a table a named user may write", ROOT, {0}, PLAYER, SHARED, 0640, NAMED_WRITES, "", PLAYER,
-         SHARED, NAMED_WRITES, 0660, {{NAMED, NO_GROUP, W_OK, true}, {MEMBER, SHARED, W_OK, false}}},
-        {"root saves it in a folder with a default ACL", ROOT, {0}, PLAYER, SHARED, 0640, NAMED_WRITES,
-         NAMED_BY_DEFAULT, PLAYER, SHARED, NAMED_WRITES, 0660,
-         {{NAMED, NO_GROUP, W_OK, true}, {MEMBER, SHARED, W_OK, false}}},
-        {"root saves a table without an ACL in a folder whose default ACL names a user", ROOT, {0}, PLAYER, SHARED,
-         0600, "", NAMED_BY_DEFAULT, PLAYER, SHARED, "", 0600,
-         {{NAMED, NO_GROUP, R_OK, false}, {MEMBER, SHARED, R_OK, false}}},
-        {"a member of its group saves a table without an ACL there", PLAYER, {PLAYERS, SHARED}, OTHER, SHARED, 0660,
-         "", NAMED_BY_DEFAULT, PLAYER, SHARED, "", 0660, {{NAMED, NO_GROUP, R_OK, false}}},
-        {"a stranger to its group saves a table with an ACL: their own group may only what others may", PLAYER,
-         {PLAYERS}, OTHER, SHARED, 0640, PLAYER_WRITES, "", PLAYER, PLAYERS, PLAYER_WRITES_AS_OWNER, 0660,
-         {{MEMBER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {OTHER, NO_GROUP, W_OK, true},
-          {MEMBER, SHARED, R_OK, true}, {MEMBER, SHARED, W_OK, false}}},
-        {"a stranger saves a table whose ACL lets them write but not read: they still may not read", PLAYER,
-         {PLAYERS}, OTHER, SHARED, 0640, PLAYER_ONLY_WRITES, "", PLAYER, PLAYERS, PLAYER_ONLY_WRITES_AS_OWNER, 0260,
-         {{PLAYER, PLAYERS, R_OK, false}, {PLAYER, PLAYERS, W_OK, true}, {MEMBER, SHARED, R_OK, true},
-          {MEMBER, SHARED, W_OK, false}}},
-        {"carol saves alice's table, which names her: alice and her group keep what they had, no one gains",
-         CAROL, {CAROLS}, ALICE, TEAM, 0640, CAROL_WRITES, "", CAROL, CAROLS, CAROL_WRITES_AS_OWNER, 0660,
-         {{ALICE, ALICES, R_OK, true}, {ALICE, ALICES, W_OK, true}, {MEMBER, TEAM, R_OK, true},
-          {MEMBER, TEAM, W_OK, false}, {CAROL, CAROLS, R_OK, true}, {CAROL, CAROLS, W_OK, true},
-          {STRANGER, CAROLS, R_OK, false}, {STRANGER, STRANGERS, R_OK, false}}},
-        {"a stranger saves a table whose mask holds back a named user's write: it still does", CAROL, {CAROLS},
-         ALICE, TEAM, 0646, DAVE_HELD_BACK, "", CAROL, CAROLS, DAVE_HELD_BACK_AS_OWNER, 0646,
-         {{DAVE, STRANGERS, W_OK, false}, {DAVE, STRANGERS, R_OK, true}, {ALICE, ALICES, R_OK, true},
-          {MEMBER, TEAM, R_OK, true}, {MEMBER, TEAM, W_OK, false}}},
+        {"a: a player outside the games group, through the game installed setgid games", PLAYER, {PLAYERS}, true,
+         GAMES, 0775, "", ROOT, GAMES, 0664, "", true},
+        {"b: a member of the table's group", PLAYER, {PLAYERS, SHARED}, false, ROOT, 0777, "", OTHER, SHARED, 0664,
+         "", true},
+        {"c: a user the table's ACL names", PLAYER, {PLAYERS}, false, ROOT, 0777, "", OTHER, SHARED, 0640,
+         PLAYER_WRITES, true},
+        {"c: a user the ACL lets write but not read", PLAYER, {PLAYERS}, false, ROOT, 0777, "", OTHER, SHARED, 0640,
+         PLAYER_ONLY_WRITES, true},
+        {"d: someone the mode's others let write, where its group may only read", PLAYER, {PLAYERS}, false, ROOT,
+         0777, "", OTHER, SHARED, 0646, "", true},
+        {"e: the owner outside the table's group", PLAYER, {PLAYERS}, false, ROOT, 0777, "", PLAYER, SHARED, 0664, "",
+         true},
+        {"f: root, a table with an ACL in a folder with a default ACL", ROOT, {ROOT}, false, ROOT, 0777,
+         NAMED_BY_DEFAULT, PLAYER, SHARED, 0640, NAMED_WRITES, false},
+        {"f: root, a table with set-id bits in a folder with a default ACL", ROOT, {ROOT}, false, ROOT, 0777,
+         NAMED_BY_DEFAULT, PLAYER, SHARED, 06664, "", false},
+        {"g: a player in a sticky folder, the table another's", PLAYER, {PLAYERS}, false, ROOT, 01777, "", OTHER,
+         SHARED, 0666, "", true},
+        {"the owner in their own group, in a folder with a default ACL", PLAYER, {PLAYERS}, false, ROOT, 0777,
+         NAMED_BY_DEFAULT, PLAYER, PLAYERS, 0640, NAMED_READS, false},
+        {"the owner in a sticky folder", PLAYER, {PLAYERS}, false, ROOT, 01777, "", PLAYER, PLAYERS, 0644, "", false},
+        {"the owner in a folder they may not write", PLAYER, {PLAYERS}, false, ROOT, 0755, "", PLAYER, PLAYERS, 0644,
+         "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(chown(dir.c_str(), ROOT, c.folderGroup), 0);
+        ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
         unlink(path.c_str());
         std::ofstream(path) << "0123456789";
         ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
@@ -392,23 +335,95 @@ TEST_F(RegularFile, AReplacementKeepsTheAccessAclAndGivesNoOneMore)
         if (!c.folderDefault.empty()) {
             ASSERT_EQ(setxattr(dir.c_str(), DEFAULT_ACL, c.folderDefault.data(), c.folderDefault.size(), 0), 0);
         }
-        const int status = runAs(c.saver, c.groups, [&] { return plat::replaceFile(path, "new", 0644) ? 0 : errno; });
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        const std::string aclBefore = accessAcl(path);
+        EXPECT_EQ(aclBefore, c.acl);
+        const std::vector<int> mayBefore = whoMay(path);
+
+        int status = -1;
+        if (c.setgidGames) {
+            const SetgidCopy game(GAMES);
+            ASSERT_FALSE(game.path.empty()) << "cannot install the saving program setgid";
+            status = runAs(c.saver, c.groups, [&] {
+                execl(game.path.c_str(), game.path.c_str(), path.c_str(), "new", static_cast<char*>(nullptr));
+                return CANNOT_RUN;
+            });
+            if (status == NOT_SETGID || status == CANNOT_RUN) {
+                removexattr(dir.c_str(), DEFAULT_ACL);
+                std::cout << "skipped: " << c.what << ": "
+                          << (status == CANNOT_RUN ? "programs cannot run from /tmp here"
+                                                   : "set-id bits have no effect here (a nosuid file system)")
+                          << '\n';
+                continue;
+            }
+        } else {
+            status = runAs(c.saver, c.groups, [&] {
+                const bool may = plat::mayReplaceFile(path);
+                const bool saved = plat::replaceFile(path, "new", 0644);
+                return may != saved ? DISAGREE : saved ? 0 : errno;
+            });
+        }
         removexattr(dir.c_str(), DEFAULT_ACL);
         ASSERT_NE(status, CANNOT_BECOME) << "cannot become the saver";
+        ASSERT_NE(status, DISAGREE) << "the test beforehand and the save disagree";
         EXPECT_EQ(status, 0) << "not saved";
         struct stat after {};
         ASSERT_EQ(lstat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_uid, c.ownerAfter);
-        EXPECT_EQ(after.st_gid, c.groupAfter);
-        EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
-        EXPECT_EQ(accessAcl(path), c.aclAfter);
-        for (const Who& who : c.after)
-            EXPECT_EQ(runAs(who.uid, {who.group}, [&] { return access(path.c_str(), who.access) == 0 ? 0 : 1; }),
-                      who.may ? 0 : 1)
-                << "user " << who.uid << " of group " << who.group << (who.access == W_OK ? " writing" : " reading");
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(accessAcl(path), aclBefore);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << (c.inPlace ? "renamed" : "written in place");
+        // No one may do more or less than before: the player, outside the
+        // game, cannot write a table they could not write before.
+        EXPECT_EQ(whoMay(path), mayBefore);
         std::string text;
         ASSERT_TRUE(plat::readWholeRegularFile(path, 100, text));
         EXPECT_EQ(text, "new");
+        EXPECT_EQ(entries(), 5) << "something left beside the path";
+    }
+}
+
+// Whoever may not write the table is refused before anything is written,
+// by the test beforehand and by the save alike, however the folder lets
+// them make files: only the table's own permission counts.
+TEST_F(RegularFile, WhoMayNotWriteTheTableIsRefusedWhateverTheFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can lay out files of other users and save as one";
+    const std::string path = dir + "/file";
+    const struct {
+        const char* what;
+        std::vector<gid_t> groups; // the player's
+        unsigned folderMode;
+        unsigned mode; // of OTHER:SHARED's table
+    } cases[] = {
+        {"a stranger to a table only its group may write, in a folder anyone may write", {PLAYERS}, 0777, 0664},
+        {"a member of a group that may only read", {PLAYERS, SHARED}, 0777, 0646},
+        {"a stranger in a sticky folder", {PLAYERS}, 01777, 0664},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
+        std::ofstream(path) << "0123456789";
+        ASSERT_EQ(chown(path.c_str(), OTHER, SHARED), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const int status = runAs(PLAYER, c.groups, [&] {
+            const bool may = plat::mayReplaceFile(path);
+            const int whyNot = errno;
+            const bool saved = plat::replaceFile(path, "new", 0644);
+            const bool updated = plat::updateFile(path, 100, [](std::string& text) {
+                text = "new";
+                return true;
+            });
+            return may || saved || updated || errno != whyNot ? DISAGREE : whyNot;
+        });
+        ASSERT_NE(status, CANNOT_BECOME) << "cannot become the player";
+        EXPECT_EQ(status, EACCES);
+        std::string text;
+        ASSERT_TRUE(plat::readWholeRegularFile(path, 100, text));
+        EXPECT_EQ(text, "0123456789");
         EXPECT_EQ(entries(), 5) << "something left beside the path";
     }
 }
@@ -495,75 +510,6 @@ TEST_F(RegularFile, AnUpdateLocksThroughAWritableDescriptorAndRefusesFirstWhatIt
     }
 }
 
-// Another process holding a read lease on the file, as a file server does
-// for its clients (Samba's oplocks, an NFS server's delegations). An open
-// for writing breaks the lease: the kernel asks the holder to let go
-// (SIGIO), and it does when letsGo says so, or else keeps the lease until
-// it is ended, as a hung client would.
-class LeaseHolder {
-public:
-    LeaseHolder(const std::string& path, bool letsGo)
-    {
-        int ready[2], end[2];
-        if (pipe(ready) != 0 || pipe(end) != 0)
-            return;
-        child = fork();
-        if (child == 0) {
-            close(ready[0]);
-            close(end[1]);
-            sigset_t io;
-            sigemptyset(&io);
-            sigaddset(&io, SIGIO);
-            sigprocmask(SIG_BLOCK, &io, nullptr);
-            const int asked = signalfd(-1, &io, 0);
-            const int fd = open(path.c_str(), O_RDONLY);
-            const char taken = asked >= 0 && fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
-            (void)!write(ready[1], &taken, 1);
-            bool wasAsked = false;
-            pollfd both[] = {{asked, POLLIN, 0}, {end[0], POLLIN, 0}};
-            // The kernel asks before the open that breaks the lease returns,
-            // so a request is seen here before the end.
-            while (poll(both, 2, -1) > 0) {
-                signalfd_siginfo info;
-                if ((both[0].revents & POLLIN) && read(asked, &info, sizeof info) == sizeof info) {
-                    wasAsked = true;
-                    if (letsGo)
-                        fcntl(fd, F_SETLEASE, F_UNLCK);
-                }
-                if (both[1].revents & (POLLIN | POLLHUP))
-                    break;
-            }
-            _exit(wasAsked ? 0 : 1);
-        }
-        close(ready[1]);
-        close(end[0]);
-        endPipe = end[1];
-        char taken = 'n';
-        holding = child > 0 && read(ready[0], &taken, 1) == 1 && taken == 'y';
-        close(ready[0]);
-    }
-    ~LeaseHolder() { end(); }
-
-    // Whether it took the lease.
-    bool holding = false;
-
-    // Ends the holder; whether it was asked to let go.
-    bool end()
-    {
-        if (endPipe >= 0)
-            close(endPipe);
-        endPipe = -1;
-        int status = -1;
-        const bool ended = child > 0 && waitpid(child, &status, 0) == child;
-        child = -1;
-        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    pid_t child = -1;
-    int endPipe = -1;
-};
-
 // The update opens the file for writing, which breaks another process's
 // read lease on it: a holder that lets go when asked is waited for, within
 // the lock's wait, and the update goes on; one that keeps the file past the
@@ -604,6 +550,76 @@ TEST_F(RegularFile, AnUpdateWaitsForALeaseHolderToLetGoButNotPastTheWait)
         EXPECT_EQ(text, c.error == 0 ? "new" : "0123456789");
         EXPECT_EQ(entries(), 5) << "something made or left beside the path";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A read meets a lease as a save does: any open breaks another process's
+// write lease, and the read asks the holder to let go and waits for it
+// within the same wait, but not past it, and never blocks.
+TEST_F(RegularFile, AReadWaitsForALeaseHolderToLetGoButNotPastTheWait)
+{
+    const struct {
+        const char* what;
+        bool letsGo;
+        int error;
+    } cases[] = {
+        {"a holder that lets go when asked", true, 0},
+        {"a holder that keeps the file", false, EWOULDBLOCK},
+    };
+    const std::string file = dir + "/file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file) << "0123456789";
+        LeaseHolder holder(file, c.letsGo, F_WRLCK);
+        if (!holder.holding)
+            GTEST_SKIP() << "no write lease can be taken on a file here";
+        std::string text = "old";
+        errno = 0;
+        const bool read = plat::readWholeRegularFile(file, 100, text);
+        const int error = errno;
+        EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
+        EXPECT_EQ(read, c.error == 0);
+        EXPECT_EQ(text, c.error == 0 ? "0123456789" : "");
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
+// A read takes a shared lock on the file: it waits while a save holds the
+// file (and may be writing it in place), gives up past the wait, and goes
+// on beside other readers.
+TEST_F(RegularFile, AReadWaitsForASaveThatHoldsTheFile)
+{
+    const std::string file = dir + "/file";
+    const int saver = open(file.c_str(), O_RDWR);
+    ASSERT_GE(saver, 0);
+    ASSERT_EQ(flock(saver, LOCK_EX), 0);
+    std::string text = "old";
+    errno = 0;
+    EXPECT_FALSE(plat::readWholeRegularFile(file, 100, text, nullptr, 50));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_EQ(text, "");
+
+    // The save ends while the read waits: it reads what the save wrote.
+    std::thread save([&] {
+        const timespec pause{0, 100 * 1000000L};
+        nanosleep(&pause, nullptr);
+        (void)!pwrite(saver, "new", 3, 0);
+        (void)!ftruncate(saver, 3);
+        flock(saver, LOCK_UN);
+    });
+    EXPECT_TRUE(plat::readWholeRegularFile(file, 100, text));
+    save.join();
+    EXPECT_EQ(text, "new");
+
+    ASSERT_EQ(flock(saver, LOCK_SH), 0);
+    EXPECT_TRUE(plat::readWholeRegularFile(file, 100, text, nullptr, 0)) << "another reader kept this one out";
+    EXPECT_EQ(text, "new");
+    close(saver);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/SoundManager.h"
 #include "model/ModelManager.h"
 #include "tests/app/folder_snapshot.h"
+#include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
 
 #include <Ogre.h>
@@ -194,26 +195,65 @@ TEST_F(EndScreenTest, AScoreThatMakesTheTableAsksForTheNameAndReturnWritesIt)
     EXPECT_FALSE(nameEntryEnabled);
 }
 
+// A score off the table, or no table at all, asks nothing and says nothing;
+// a table there that cannot be read says at once that the score is not
+// saved, whatever the score. Nothing is written either way.
 TEST_F(EndScreenTest, AScoreOffTheTableOrABadFileAsksNothingAndWritesNothing)
 {
-    const char* files[] = {
-        "Best\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n", // 500 is too low
-        "Best\nann\n9000\nbob\n",                                       // short
-        nullptr,                                                       // missing
+    const struct {
+        const char* text; // null: no table
+        int score;
+        bool notSaved;
+    } cases[] = {
+        {"Best\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n", 500, false}, // too low
+        {"Best\nann\n9000\nbob\n", 500, true},                                         // short
+        {nullptr, 50000, false},                                                         // missing
     };
-    for (const char* text : files) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no table");
         std::remove(path.c_str());
-        if (text)
-            std::ofstream(path) << text;
-        justEndedState.setFinalScore(text && std::string(text).size() > 20 ? 500 : 50000);
+        if (c.text)
+            std::ofstream(path) << c.text;
+        justEndedState.setFinalScore(c.score);
         endGame(false);
         frame(1100);
-        EXPECT_FALSE(shownOnScreen(justEndedState.promptText));
+        EXPECT_FALSE(nameEntryEnabled);
+        EXPECT_EQ(shownOnScreen(justEndedState.promptText), c.notSaved);
+        if (c.notSaved) {
+            EXPECT_EQ(caption(justEndedState.promptText), "Score not saved");
+        }
         type("joe");
         press(input::KC_RETURN, '\r');
         EXPECT_EQ(top(), &menuState);
-        EXPECT_EQ(contents(), text ? text : "");
-        EXPECT_EQ(std::ifstream(path).good(), text != nullptr);
+        EXPECT_EQ(contents(), c.text ? c.text : "");
+        EXPECT_EQ(std::ifstream(path).good(), c.text != nullptr);
+        game->changeState(&standIn);
+    }
+}
+
+// Another program holding the table under a lease: one that lets go when
+// asked costs nothing, and the name is asked; one that keeps it past the
+// wait leaves a table that cannot be read, and the player is told at once.
+TEST_F(EndScreenTest, ATableHeldUnderALeaseIsWaitedForOrSaidNotSaved)
+{
+    const char* table = "Best\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n";
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "a holder that lets go" : "a holder that keeps the table");
+        std::ofstream(path) << table;
+        LeaseHolder holder(path, letsGo, F_WRLCK);
+        if (!holder.holding)
+            GTEST_SKIP() << "no write lease can be taken on a file here";
+        justEndedState.setFinalScore(8000);
+        endGame(false);
+        EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
+        frame(1100);
+        EXPECT_EQ(nameEntryEnabled, letsGo);
+        EXPECT_TRUE(shownOnScreen(justEndedState.promptText));
+        EXPECT_EQ(caption(justEndedState.promptText), letsGo ? "Well played.  Enter your name:" : "Score not saved");
+        EXPECT_EQ(shownOnScreen(justEndedState.nameText), letsGo);
+        press(input::KC_RETURN, '\r');
+        EXPECT_EQ(top(), &menuState);
+        EXPECT_EQ(contents(), table);
         game->changeState(&standIn);
     }
 }
@@ -379,17 +419,18 @@ std::function<bool(Folder&, std::string&)> anotherUsersTable(uid_t owner, gid_t 
     };
 }
 
-// The usual table as the player's, in the games group's folder, which
-// only that group may write: a game installed setgid games saves it.
-std::function<bool(Folder&, std::string&)> gamesGroupTable()
+// The usual table of the owner (the player's unless said) and the games
+// group, in that group's folder, which only the group may write: a game
+// installed setgid games saves it.
+std::function<bool(Folder&, std::string&)> gamesGroupTable(uid_t owner = PLAYER, mode_t mode = 0664)
 {
-    return [](Folder& f, std::string& why) {
+    return [owner, mode](Folder& f, std::string& why) {
         why = "only root may lay out the games group's folder";
         if (geteuid() != 0)
             return false;
-        f.put("scores.kes", TABLE, 0664);
+        f.put("scores.kes", TABLE, mode);
         return chown(f.dir.c_str(), 0, GAMES) == 0 && chmod(f.dir.c_str(), 0775) == 0 &&
-               chown(f.path.c_str(), PLAYER, GAMES) == 0 && chmod(f.path.c_str(), 0664) == 0;
+               chown(f.path.c_str(), owner, GAMES) == 0 && chmod(f.path.c_str(), mode) == 0;
     };
 }
 
@@ -402,6 +443,17 @@ const FileCase FILE_CASES[] = {
      REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str()},
     {"the games group's table saved by a game setgid games", gamesGroupTable(), REWRITTEN.c_str(), Told::SAVED,
      ENTERED.c_str(), "kim", nullptr, true},
+    {"root's table of the games group saved for a player outside it by a game setgid games: still root's",
+     gamesGroupTable(0, 0664), REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str(), "kim", nullptr, true},
+    {"a table of mode 000 for a player who is not root: told at once",
+     [](Folder& f, std::string& why) {
+         if (geteuid() == 0)
+             return gamesGroupTable(PLAYER, 0)(f, why);
+         f.put("scores.kes", TABLE, 0);
+         return true;
+     },
+     nullptr,
+     Told::REFUSED, nullptr, "kim", nullptr, true},
     {"a read-only table", table(TABLE, 0444), nullptr, Told::REFUSED, nullptr},
     {"a table with no permission at all, which root reads but the writer refuses",
      [](Folder& f, std::string& why) {
@@ -435,24 +487,31 @@ const FileCase FILE_CASES[] = {
      },
      REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str()},
     {"the table a FIFO",
-     [](Folder& f, std::string&) { return mkfifo(f.path.c_str(), 0644) == 0; }, nullptr, Told::NOT_ASKED, nullptr},
+     [](Folder& f, std::string&) { return mkfifo(f.path.c_str(), 0644) == 0; }, nullptr, Told::REFUSED, nullptr},
     {"the table a link to /dev/zero",
      [](Folder& f, std::string&) {
          f.link("/dev/zero", "scores.kes");
          return true;
      },
-     nullptr, Told::NOT_ASKED, nullptr},
+     nullptr, Told::REFUSED, nullptr},
     {"the table a directory",
-     [](Folder& f, std::string&) { return mkdir(f.path.c_str(), 0755) == 0; }, nullptr, Told::NOT_ASKED, nullptr},
+     [](Folder& f, std::string&) { return mkdir(f.path.c_str(), 0755) == 0; }, nullptr, Told::REFUSED, nullptr},
+    {"the table a link to nothing: no table, and none is made",
+     [](Folder& f, std::string&) {
+         f.link("nothing", "scores.kes");
+         return true;
+     },
+     nullptr, Told::NOT_ASKED, nullptr},
     {"a full disk", onSmallFileSystem(&Folder::fill), nullptr, Told::NOT_SAVED, nullptr},
     {"a read-only folder", onSmallFileSystem(&Folder::readOnly), nullptr, Told::REFUSED, nullptr},
     {"over the size limit: a long first line", table(std::string(HIGH_SCORE_FILE_MAX_BYTES, 'x') + "\n" + TABLE_ROWS),
-     nullptr, Told::NOT_ASKED, nullptr},
-    {"over the size limit: long names", table(LONG_NAMES), nullptr, Told::NOT_ASKED, nullptr},
-    {"as big as may be: a ranking score is asked no name, and a longer name is no rewrite", table(FULL_SIZE),
-     nullptr, Told::NOT_ASKED, nullptr, "kimberly"},
+     nullptr, Told::REFUSED, nullptr},
+    {"over the size limit: long names", table(LONG_NAMES), nullptr, Told::REFUSED, nullptr},
+    {"as big as may be: a ranking score cannot be kept, and a longer name is no rewrite", table(FULL_SIZE),
+     nullptr, Told::REFUSED, nullptr, "kimberly"},
     {"as big as may be: a name that takes no more room is rewritten, but no entry is asked for", table(FULL_SIZE),
-     FULL_SIZE_REWRITTEN.c_str(), Told::NOT_ASKED, nullptr},
+     FULL_SIZE_REWRITTEN.c_str(), Told::REFUSED, nullptr},
+    {"not a table of five rows", table("Best\nann\n9000\nbob\n"), nullptr, Told::REFUSED, nullptr},
     {"room for the longest name and not a byte more", table(ROOM_FOR_ANY_NAME),
      ROOM_FOR_ANY_NAME_REWRITTEN.c_str(), Told::SAVED, ROOM_FOR_ANY_NAME_ENTERED.c_str(), "kimberly"},
     {"an unsorted table: the lowest drops", table(UNSORTED),
@@ -472,7 +531,8 @@ protected:
     // outside games in a game installed setgid games.
     void asTheGame(const std::function<void()>& what)
     {
-        if (!GetParam().setgidGames)
+        // Not root, the test is the player already.
+        if (!GetParam().setgidGames || geteuid() != 0)
             return what();
         const ActingAs player(PLAYER, {PLAYERS}, GAMES);
         ASSERT_TRUE(player.acting) << "cannot become the player";

@@ -11,11 +11,13 @@
 #include "app/TextColours.h"
 #include "app/TextItem.h"
 #include "model/ModelManager.h"
+#include "platform/gameFiles.h"
+#include "platform/gameGroup.h"
 #include "platform/regularFile.h"
 
 bool gameWon = false;
 bool nameEntryEnabled = false;
-std::string JustEndedState::path = HIGH_SCORE_FILE;
+std::string JustEndedState::path = plat::gameFile(plat::GameFile::HighScores);
 
 namespace {
 
@@ -59,10 +61,16 @@ void JustEndedState::enter()
     nameText = makeText(NAME_TOP, shownName(""), body);
     playerName.clear();
     scoreNotSaved = false;
-    nameEntryEnabled = hasFinalScore && highScoreRank(finalScore, path) >= 0;
+    // The table is read and judged with the group that may save it.
+    bool mayReplace = true;
+    {
+        plat::GameGroupHold games;
+        nameEntryEnabled = hasFinalScore && highScoreRank(finalScore, path) >= 0;
+        mayReplace = !nameEntryEnabled || plat::mayReplaceFile(path);
+    }
     // The writer's own test: a name typed for a table it is sure to refuse
     // (a link, a read-only table) would only be lost.
-    if (nameEntryEnabled && !plat::mayReplaceFile(path))
+    if (nameEntryEnabled && !mayReplace)
         showScoreNotSaved();
 }
 
@@ -102,7 +110,7 @@ void JustEndedState::keyPressed(KeyEvent* e)
         } else if (!highScoreNameFits(playerName)) {
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
-        } else if (enterHighScore(finalScore, playerName, path)) {
+        } else if (enterWithGameGroup()) {
             backToMenu();
         } else {
             showScoreNotSaved();
@@ -111,6 +119,12 @@ void JustEndedState::keyPressed(KeyEvent* e)
     case NameKey::IGNORED:
         break;
     }
+}
+
+bool JustEndedState::enterWithGameGroup()
+{
+    plat::GameGroupHold games;
+    return enterHighScore(finalScore, playerName, path);
 }
 
 void JustEndedState::showScoreNotSaved()

@@ -5,16 +5,25 @@
 # Escape ends the game with status 0; the settings and the engine's log are
 # then the player's, in the player's XDG folders, and nothing under the
 # prefix changed.
-#   installed_game.sh PREFIX WINDOWSHOT
+#   installed_game.sh PREFIX WINDOWSHOT [blocked]
+# blocked: a FIFO stands where the settings' folder goes and a file where
+# the log's folder's parent goes; the game plays on, saying in one line each
+# that it cannot write them, and leaves both as they were.
 # Needs root (to become the player) and a display: skipped without.
 set -u
-prefix=$1 shot=$2
+prefix=$1 shot=$2 scenario=${3:-fresh}
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root to start the game as another user: skipped"; exit 77; }
 . "$(dirname "$0")/../e2e/lib.sh"
 
 player=65534 players_group=65534  # nobody, nogroup
 home=$(mktemp -d /tmp/tessaline-home.XXXXXX)
+if [ "$scenario" = blocked ]; then
+  mkdir "$home/.config" "$home/.local"
+  mkfifo "$home/.config/tessaline"
+  echo "not a folder" >"$home/.local/state"
+  chown -R $player:$players_group "$home"
+fi
 chown $player:$players_group "$home"
 pid=""
 cleanup() {
@@ -46,6 +55,19 @@ poll_until 30 window_drawn Tessaline || fail "menu never drawn"
 xdotool key --window "$wid" Escape 2>/dev/null
 wait_exit 30 || fail "game still running after Escape"
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+if [ "$scenario" = blocked ]; then
+  grep -qx "Tessaline: the settings could not be saved to $home/.config/tessaline/ogre.cfg (Not a directory); playing with them anyway." "$home.out" ||
+    fail "no line about the settings"
+  grep -qx "Tessaline: the engine log $home/.local/state/tessaline/Ogre.log cannot be written; playing without it." "$home.out" ||
+    fail "no line about the log"
+  [ -p "$home/.config/tessaline" ] || fail "the FIFO in the settings' place was replaced"
+  [ "$(cat "$home/.local/state")" = "not a folder" ] || fail "the file in the log's place changed"
+  [ "$before" = "$(snapshot)" ] || fail "the prefix changed"
+  rm -f "$home.out"
+  echo "PASS: the installed game with its folders blocked"
+  exit 0
+fi
 
 # The player's own files, made with the player's own ids (a game installed
 # setgid games writes them with the player's group, not games).

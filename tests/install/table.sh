@@ -3,7 +3,9 @@
 #   table.sh layout PREFIX TABLESAVE BUILD
 #     the table's folder and the table belong to root:games (0775, 0664),
 #     the game is setgid games, a player may not write the table himself,
-#     and a second install keeps the table the players have filled
+#     and a second install keeps the table the players have filled; a
+#     player's install into a prefix of his own makes the table his, and the
+#     game there no more setgid than the player
 #   table.sh save PREFIX TABLESAVE
 #     a player outside the games group saves a score through the game's
 #     group (tablesave, installed setgid as the game is): the table keeps its
@@ -46,6 +48,21 @@ layout)
   expect_owner_mode "$game" "root:games 2755"
   cat "$starting" >"$table"
   rm -f "$table.before"
+  # A player's own install (the build's manifest is the one file it writes
+  # outside that prefix).
+  own=$(mktemp -d /tmp/tessaline-own.XXXXXX)
+  trap 'rm -rf "$own"' EXIT
+  chown $player:$players_group "$own"
+  manifest=$build/install_manifest.txt
+  touch "$manifest"
+  chmod 666 "$manifest"
+  out=$(as_player cmake --install "$build" --prefix "$own/p" 2>&1)
+  result=$?
+  chmod 644 "$manifest"
+  [ $result -eq 0 ] || fail "a player's own install failed: $out"
+  expect_owner_mode "$own/p/games/tessaline" "nobody:nogroup 755"
+  expect_owner_mode "$own/p/var/games/tessaline" "nobody:nogroup 755"
+  expect_owner_mode "$own/p/var/games/tessaline/scores.kes" "nobody:nogroup 644"
   ;;
 save)
   command -v getfacl >/dev/null || fail "getfacl is missing: install acl"

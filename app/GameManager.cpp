@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/devices/displayWatch.h"
 #include "platform/devices/fontLocation.h"
+#include "platform/gameFiles.h"
 #include "platform/random.h"
 #include "platform/regularFile.h"
 
@@ -104,10 +105,12 @@ void GameManager::openLog()
     // The engine's log goes to its file only, not to the terminal, and
     // never through a link or into something that is not a file (a FIFO
     // would block the start).
-    logFile = openEngineLog(*logManager);
+    const std::string logPath = plat::gameFile(plat::GameFile::EngineLog);
+    plat::makeFolderFor(logPath);
+    logFile = openEngineLog(*logManager, logPath);
     if (!logFile)
         std::fprintf(stderr, "Tessaline: the engine log %s cannot be written; playing without it.\n",
-                     ENGINE_LOG_FILE);
+                     logPath.c_str());
 }
 
 void GameManager::start()
@@ -116,8 +119,8 @@ void GameManager::start()
     // The engine reads neither the plug-in list nor the settings itself:
     // both are read here, refusing anything but regular files, and the
     // settings are saved so that a failed save costs nothing.
-    root = new Ogre::Root("", "", ENGINE_LOG_FILE);
-    loadPlugins(*root);
+    root = new Ogre::Root("", "", plat::gameFile(plat::GameFile::EngineLog));
+    loadPlugins(*root, plat::gameFile(plat::GameFile::Plugins));
     overlaySystem = new Ogre::OverlaySystem();
 
     plat::srand(static_cast<unsigned>(plat::time()));
@@ -136,9 +139,12 @@ void GameManager::start()
 
 bool GameManager::configure()
 {
-    // Without saved settings the dialog starts on the first render system,
-    // so that Accept works at once.
-    if (!restoreSettings(*root)) {
+    // Without saved settings the dialog starts from the shipped ones (an
+    // installed game's player has none at first), else on the first render
+    // system, so that Accept works at once.
+    const std::string settings = plat::gameFile(plat::GameFile::Settings);
+    const std::string shipped = plat::gameFile(plat::GameFile::ShippedSettings);
+    if (!restoreSettings(*root, settings) && (shipped == settings || !restoreSettings(*root, shipped))) {
         for (Ogre::RenderSystem* system : root->getAvailableRenderers())
             repairVideoMode(*system);
         root->setRenderSystem(root->getAvailableRenderers().front());
@@ -149,9 +155,10 @@ bool GameManager::configure()
     if (!accepted)
         return false;
     std::string reason;
-    if (!saveSettings(*root, reason))
+    plat::makeFolderFor(settings);
+    if (!saveSettings(*root, reason, settings))
         std::fprintf(stderr, "Tessaline: the settings could not be saved to %s (%s); playing with them anyway.\n",
-                     SETTINGS_FILE, reason.c_str());
+                     settings.c_str(), reason.c_str());
     window = root->initialise(true, "Tessaline");
     // The close button and the window's loss arrive as window events.
     OgreBites::WindowEventUtilities::_addRenderWindow(window);
@@ -169,7 +176,7 @@ bool GameManager::configure()
 void GameManager::setupResources()
 {
     Ogre::ConfigFile file;
-    loadConfigFile(file, "resources.cfg", "\t:=", true);
+    loadConfigFile(file, plat::gameFile(plat::GameFile::Resources), "\t:=", true);
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& r : resourceLocations(file))
         groups.addResourceLocation(r.location, r.type, r.group, false);

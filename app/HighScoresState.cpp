@@ -6,9 +6,11 @@
 #include "app/TextItem.h"
 #include "model/Model.h"
 #include "platform/clock.h"
+#include "platform/gameFiles.h"
+#include "platform/gameGroup.h"
 
 int HighScoresState::colourCycleDeadline = 0;
-std::string HighScoresState::path = HIGH_SCORE_FILE;
+std::string HighScoresState::path = plat::gameFile(plat::GameFile::HighScores);
 
 namespace {
 
@@ -34,7 +36,10 @@ void HighScoresState::enter()
     for (TextItem*& text : scoreTexts)
         text = new TextItem();
 
-    const HighScoreTable table = readHighScores(path);
+    const HighScoreTable table = [] {
+        plat::GameGroupHold games;
+        return readHighScores(path);
+    }();
     for (int i = 0; i < ROWS; ++i) {
         nameTexts[i]->setText(shownHighScoreName(table[i].name));
         scoreTexts[i]->setText(Ogre::StringConverter::toString(table[i].score));

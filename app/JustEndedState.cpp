@@ -11,11 +11,13 @@
 #include "app/TextColours.h"
 #include "app/TextItem.h"
 #include "model/ModelManager.h"
+#include "platform/gameFiles.h"
+#include "platform/gameGroup.h"
 #include "platform/regularFile.h"
 
 bool gameWon = false;
 bool nameEntryEnabled = false;
-std::string JustEndedState::path = HIGH_SCORE_FILE;
+std::string JustEndedState::path = plat::gameFile(plat::GameFile::HighScores);
 
 namespace {
 
@@ -59,12 +61,19 @@ void JustEndedState::enter()
     nameText = makeText(NAME_TOP, shownName(""), body);
     playerName.clear();
     scoreNotSaved = false;
-    const int rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
+    // The table is read and judged with the group that may save it.
+    int rank = -1;
+    bool mayReplace = true;
+    {
+        plat::GameGroupHold games;
+        rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
+        mayReplace = rank < 0 || plat::mayReplaceFile(path);
+    }
     nameEntryEnabled = rank >= 0;
     // The writer's own test: a name typed for a table it is sure to refuse
     // (a link, a read-only table) would only be lost. A table there that
     // cannot be read keeps no score either, and the player is told.
-    if (rank == HIGH_SCORE_NOT_KEPT || (nameEntryEnabled && !plat::mayReplaceFile(path)))
+    if (rank == HIGH_SCORE_NOT_KEPT || !mayReplace)
         showScoreNotSaved();
 }
 
@@ -104,7 +113,7 @@ void JustEndedState::keyPressed(KeyEvent* e)
         } else if (!highScoreNameFits(playerName)) {
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
-        } else if (enterHighScore(finalScore, playerName, path)) {
+        } else if (enterWithGameGroup()) {
             backToMenu();
         } else {
             showScoreNotSaved();
@@ -113,6 +122,12 @@ void JustEndedState::keyPressed(KeyEvent* e)
     case NameKey::IGNORED:
         break;
     }
+}
+
+bool JustEndedState::enterWithGameGroup()
+{
+    plat::GameGroupHold games;
+    return enterHighScore(finalScore, playerName, path);
 }
 
 void JustEndedState::showScoreNotSaved()

@@ -53,6 +53,9 @@ public:
 
 private:
     void backToMenu();
+    // Enters the score under the typed name, holding the group that may
+    // save the table.
+    bool enterWithGameGroup();
     // "Score not saved" in the prompt's place, the name entry closed.
     void showScoreNotSaved();
 };

@@ -1,12 +1,14 @@
 #include "app/SoundManager.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+
+#include "platform/gameFiles.h"
 
 namespace {
 
 struct SoundFile {
-    const char* path;
+    const char* name;  // in the game's media folder
     unsigned mode;
     bool hasDefaults;
     float frequency, volume, pan;
@@ -14,14 +16,14 @@ struct SoundFile {
 };
 
 const SoundFile SOUND_FILES[SOUND_COUNT] = {
-    {"./media/Kestor.mp3", audio::MODE_HARDWARE | audio::MODE_2D, false, 0, 0, 0, 0},
-    {"./media/enemy_explode.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.25f, 0.0f, 120},
-    {"./media/kestor_explode.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
-    {"./media/boss_explode.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
-    {"./media/kestor_shoot.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
-    {"./media/kestor_menu.mp3", audio::MODE_HARDWARE | audio::MODE_LOOP_NORMAL, false, 0, 0, 0, 0},
-    {"./media/kestor_menu_over.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.5f, 0.0f, 120},
-    {"./media/kestor_menu_hit.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.1f, 0.0f, 120},
+    {"Kestor.mp3", audio::MODE_HARDWARE | audio::MODE_2D, false, 0, 0, 0, 0},
+    {"enemy_explode.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.25f, 0.0f, 120},
+    {"kestor_explode.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
+    {"boss_explode.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
+    {"kestor_shoot.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
+    {"kestor_menu.mp3", audio::MODE_HARDWARE | audio::MODE_LOOP_NORMAL, false, 0, 0, 0, 0},
+    {"kestor_menu_over.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.5f, 0.0f, 120},
+    {"kestor_menu_hit.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.1f, 0.0f, 120},
 };
 
 bool valid(int k) { return k >= 0 && k < SOUND_COUNT; }
@@ -70,8 +72,9 @@ SoundManager::SoundManager(audio::System* s) : system(s)
     system->setReverbProperties(gameReverb());
     for (int k = 0; k < SOUND_COUNT; ++k) {
         const SoundFile& f = SOUND_FILES[k];
-        if (!system->createStream(f.path, f.mode, &sounds[k].first) && started) {
-            const char* name = std::strncmp(f.path, "./", 2) == 0 ? f.path + 2 : f.path;
+        const std::string path = plat::gameFile(plat::GameFile::Media) + "/" + f.name;
+        if (!system->createStream(path.c_str(), f.mode, &sounds[k].first) && started) {
+            const char* name = path.compare(0, 2, "./") == 0 ? path.c_str() + 2 : path.c_str();
             std::fprintf(stderr, "%s: cannot be played; the game goes on without it\n", name);
         }
         if (f.hasDefaults && sounds[k].first)

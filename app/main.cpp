@@ -13,7 +13,8 @@
 #include "app/SoundManager.h"
 #include "platform/devices/displayWatch.h"
 #include "platform/devices/errorBox.h"
-#include "platform/regularFile.h"
+#include "platform/gameFiles.h"
+#include "platform/gameGroup.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ const char* const ERROR_CAPTION = "An exception has occured!";
     std::abort();
 }
 
-// The game's files (engine configuration, media, font, scores) live beside
-// the executable, wherever it was started from.
+// The game's read-only files (engine configuration, media, font) are named
+// relative to its folder: beside the executable in the build tree, the data
+// folder when installed, wherever it was started from.
 void enterGameFolder()
 {
-    const std::string folder = plat::executableFolder();
+    const std::string folder = plat::gameFolders().game;
     if (folder.empty() || ::chdir(folder.c_str()) != 0)
         std::fprintf(stderr, "Tessaline: cannot enter the game's folder %s (%s); looking in the current one.\n",
                      folder.c_str(), std::strerror(errno));
@@ -39,6 +41,9 @@ void enterGameFolder()
 
 int main()
 {
+    // Installed setgid games, the game is the player until it touches the
+    // shared table.
+    plat::dropGameGroup();
     enterGameFolder();
     // A lost display ends the game here, with the audio stopped first.
     plat::watchDisplay(SoundManager::shutdown);

@@ -1,9 +1,11 @@
 #pragma once
-// Where the game's TrueType font lives: a folder beside the game, relative to
-// the working directory, which the build fills with a free font under the
-// file name the game asks for.
+// Where the game's TrueType font lives: a folder among the game's files,
+// which the build fills with a free font under the file name the game asks
+// for.
+#include "platform/gameFiles.h"
+
 namespace plat {
 
-inline const char* fontFolder() { return "./fonts"; }
+inline std::string fontFolder() { return gameFile(GameFile::Fonts); }
 
 } // namespace plat

@@ -29,6 +29,10 @@ const float TEXT_LEFT = 340;
 const float OUTCOME_TOP = 25;
 const float PROMPT_TOP = 50;
 const float NAME_TOP = 75;
+// The score's line: right under the outcome, or under the name entry when
+// that is shown.
+const float SCORE_TOP = 50;
+const float SCORE_UNDER_ENTRY_TOP = 100;
 
 TextItem* makeText(float top, const std::string& text, const Ogre::ColourValue& colour)
 {
@@ -57,6 +61,7 @@ void JustEndedState::enter()
     outcomeText->show();
     promptText = makeText(PROMPT_TOP, PROMPT_TEXT, body);
     nameText = makeText(NAME_TOP, shownName(""), body);
+    scoreText = makeText(SCORE_TOP, "Score " + std::to_string(finalScore), body);
     playerName.clear();
     scoreNotSaved = false;
     nameEntryEnabled = hasFinalScore && highScoreRank(finalScore, path) >= 0;
@@ -64,6 +69,11 @@ void JustEndedState::enter()
     // (a link, a read-only table) would only be lost.
     if (nameEntryEnabled && !plat::mayReplaceFile(path))
         showScoreNotSaved();
+    if (hasFinalScore) {
+        if (nameEntryEnabled || scoreNotSaved)
+            scoreText->setPosition(TEXT_LEFT, SCORE_UNDER_ENTRY_TOP);
+        scoreText->show();
+    }
 }
 
 void JustEndedState::exit()
@@ -72,6 +82,7 @@ void JustEndedState::exit()
     deleteAndNull(outcomeText);
     deleteAndNull(promptText);
     deleteAndNull(nameText);
+    deleteAndNull(scoreText);
     // The scene manager held only the model manager's materials: nothing of
     // the play scene is in it, so it goes back to the engine now rather than
     // one per finished game piling up until shut-down.
@@ -103,7 +114,8 @@ void JustEndedState::keyPressed(KeyEvent* e)
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
         } else if (enterHighScore(finalScore, playerName, path)) {
-            backToMenu();
+            // The player sees their row; any key there leads to the menu.
+            leaveFor(highScoresState);
         } else {
             showScoreNotSaved();
         }
@@ -123,11 +135,13 @@ void JustEndedState::showScoreNotSaved()
     promptText->show();
 }
 
-void JustEndedState::backToMenu()
+void JustEndedState::backToMenu() { leaveFor(menuState); }
+
+void JustEndedState::leaveFor(GameState& next)
 {
     GameManager& game = GameManager::getSingleton();
     game.popState();
-    game.changeState(&menuState);
+    game.changeState(&next);
     SoundManager::getSingleton().setPaused(SOUND_MENU_MUSIC, false);
 }
 
@@ -135,6 +149,7 @@ bool JustEndedState::frameStarted(const Ogre::FrameEvent&)
 {
     const Ogre::ColourValue& body = textColour(modelManager->palette, TEXT_BODY);
     outcomeText->setColour(body);
+    scoreText->setColour(body);
     if (nameEntryEnabled) {
         promptText->show();
         nameText->show();

@@ -54,8 +54,6 @@ Ogre::OverlayContainer* container(Ogre::OverlayManager& manager, const char* pan
 
 int TextItem::liveCount() { return static_cast<int>(liveItems().size()); }
 
-const TextFrame& TextItem::frame() { return currentFrame(); }
-
 void TextItem::fitWindow(unsigned width, unsigned height)
 {
     const TextFrame fitted = TextFrame::fitting(width, height);

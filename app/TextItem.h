@@ -46,8 +46,6 @@ public:
     // this size. Cheap while the size stays the same: call it every frame,
     // and a resize moves the texts in the frame that shows it.
     static void fitWindow(unsigned width, unsigned height);
-    // The frame the items stand in now.
-    static const TextFrame& frame();
 
     // The text's character height, in frame pixels.
     static constexpr float CHAR_HEIGHT = 26;

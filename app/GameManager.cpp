@@ -10,6 +10,7 @@
 #include "app/InputManager.h"
 #include "app/NodePool.h"
 #include "app/Screens.h"
+#include "app/TextItem.h"
 #include "figures/FigureTable.h"
 #include "model/ModelManager.h"
 #include "platform/clock.h"
@@ -160,6 +161,7 @@ bool GameManager::configure()
         std::fprintf(stderr, "Tessaline: the settings could not be saved to %s (%s); playing with them anyway.\n",
                      settings.c_str(), reason.c_str());
     window = root->initialise(true, "Tessaline");
+    fitTextsToWindow();
     // The close button and the window's loss arrive as window events.
     OgreBites::WindowEventUtilities::_addRenderWindow(window);
     OgreBites::WindowEventUtilities::addWindowEventListener(window, &windowWatch);
@@ -197,6 +199,12 @@ void GameManager::setupResources()
     fonts.getByName("MyFont", "General")->load();
 }
 
+void GameManager::fitTextsToWindow()
+{
+    if (window)
+        TextItem::fitWindow(window->getWidth(), window->getHeight());
+}
+
 void GameManager::changeState(GameState* state)
 {
     if (!states.empty()) {
@@ -232,6 +240,9 @@ bool GameManager::frameStarted(const Ogre::FrameEvent& evt)
 {
     if (mustStop())
         return false;
+    // After the window's events: a resize they brought moves the texts in
+    // the frame that shows it, as it reshapes the cameras.
+    fitTextsToWindow();
     return states.empty() ? true : states.back()->frameStarted(evt);
 }
 

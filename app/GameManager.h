@@ -62,6 +62,9 @@ public:
     bool lostDisplay() const;
     std::string lossReason() const;
 
+    // Every screen's text stands where the window's present size puts it.
+    void fitTextsToWindow();
+
     void changeState(GameState* state);
     void pushState(GameState* state);
     void popState();

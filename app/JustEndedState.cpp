@@ -31,6 +31,10 @@ const float TEXT_LEFT = 340;
 const float OUTCOME_TOP = 25;
 const float PROMPT_TOP = 50;
 const float NAME_TOP = 75;
+// The score's line: right under the outcome, or under the name entry when
+// that is shown.
+const float SCORE_TOP = 50;
+const float SCORE_UNDER_ENTRY_TOP = 100;
 
 TextItem* makeText(float top, const std::string& text, const Ogre::ColourValue& colour)
 {
@@ -59,6 +63,7 @@ void JustEndedState::enter()
     outcomeText->show();
     promptText = makeText(PROMPT_TOP, PROMPT_TEXT, body);
     nameText = makeText(NAME_TOP, shownName(""), body);
+    scoreText = makeText(SCORE_TOP, "Score " + std::to_string(finalScore), body);
     playerName.clear();
     scoreNotSaved = false;
     // The table is read and judged with the group that may save it.
@@ -75,6 +80,11 @@ void JustEndedState::enter()
     // cannot be read keeps no score either, and the player is told.
     if (rank == HIGH_SCORE_NOT_KEPT || !mayReplace)
         showScoreNotSaved();
+    if (hasFinalScore) {
+        if (nameEntryEnabled || scoreNotSaved)
+            scoreText->setPosition(TEXT_LEFT, SCORE_UNDER_ENTRY_TOP);
+        scoreText->show();
+    }
 }
 
 void JustEndedState::exit()
@@ -83,6 +93,7 @@ void JustEndedState::exit()
     deleteAndNull(outcomeText);
     deleteAndNull(promptText);
     deleteAndNull(nameText);
+    deleteAndNull(scoreText);
     // The scene manager held only the model manager's materials: nothing of
     // the play scene is in it, so it goes back to the engine now rather than
     // one per finished game piling up until shut-down.
@@ -114,7 +125,8 @@ void JustEndedState::keyPressed(KeyEvent* e)
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
         } else if (enterWithGameGroup()) {
-            backToMenu();
+            // The player sees their row; any key there leads to the menu.
+            leaveFor(highScoresState);
         } else {
             showScoreNotSaved();
         }
@@ -140,11 +152,13 @@ void JustEndedState::showScoreNotSaved()
     promptText->show();
 }
 
-void JustEndedState::backToMenu()
+void JustEndedState::backToMenu() { leaveFor(menuState); }
+
+void JustEndedState::leaveFor(GameState& next)
 {
     GameManager& game = GameManager::getSingleton();
     game.popState();
-    game.changeState(&menuState);
+    game.changeState(&next);
     SoundManager::getSingleton().setPaused(SOUND_MENU_MUSIC, false);
 }
 
@@ -152,6 +166,7 @@ bool JustEndedState::frameStarted(const Ogre::FrameEvent&)
 {
     const Ogre::ColourValue& body = textColour(modelManager->palette, TEXT_BODY);
     outcomeText->setColour(body);
+    scoreText->setColour(body);
     if (nameEntryEnabled) {
         promptText->show();
         nameText->show();

@@ -19,11 +19,12 @@ extern bool gameWon;
 // would take it.
 extern bool nameEntryEnabled;
 
-// Shown over the finished game's scene: the outcome line and, when the score
-// makes the high-score table, the name entry, whose Return enters the name
-// and goes back to the menu - or, when the table would not take it, says so
-// and leaves on the next Return. A table the writer is sure to refuse (a
-// link, a read-only table) asks for no name: the screen says so at once.
+// Shown over the finished game's scene: the outcome line, the score and,
+// when the score makes the high-score table, the name entry, whose Return
+// enters the name and shows the table - or, when the table would not take
+// it, says so and goes back to the menu on the next Return. A table the
+// writer is sure to refuse (a link, a read-only table) asks for no name:
+// the screen says so at once.
 class JustEndedState : public DefaultGameState {
 public:
     void enter() override;
@@ -42,6 +43,8 @@ public:
     TextItem* outcomeText = nullptr;
     TextItem* promptText = nullptr;
     TextItem* nameText = nullptr;
+    // "Score N", the number as the table keeps it.
+    TextItem* scoreText = nullptr;
     std::string playerName;
     int finalScore = 0;
     bool hasFinalScore = false;
@@ -56,6 +59,9 @@ private:
     // Enters the score under the typed name, holding the group that may
     // save the table.
     bool enterWithGameGroup();
+    // Ends the finished game's scene and goes on to the next screen, with
+    // the menu's music.
+    void leaveFor(GameState& next);
     // "Score not saved" in the prompt's place, the name entry closed.
     void showScoreNotSaved();
 };

@@ -82,7 +82,9 @@ void MenuState::createTentacles()
 
 void MenuState::createTexts()
 {
-    const MenuLayout layout = menuLayout(window->getWidth(), window->getHeight());
+    // Laid out in the 800 x 600 frame, which the text items fit to the
+    // window like every other screen's texts.
+    const MenuLayout layout = menuLayout(TEXT_FRAME_WIDTH, TEXT_FRAME_HEIGHT);
     playText = makeText(layout.play, "Play");
     helpText = makeText(layout.help, "Help");
     creditsText = makeText(layout.credits, "Credits");

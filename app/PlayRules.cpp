@@ -134,6 +134,8 @@ std::string progressText(int percent)
 
 std::string livesText(int lives) { return std::to_string(lives); }
 
+std::string scoreText(int points) { return std::to_string(points); }
+
 Reaction reactionFor(int type, const std::vector<int>& events, bool animating)
 {
     auto has = [&](int code) { return listContains(events, code); };

@@ -102,6 +102,8 @@ int progressPercent(int points, int extraLifeStep);
 // ".07", ".42"
 std::string progressText(int percent);
 std::string livesText(int lives);
+// The score as the high-score table writes it.
+std::string scoreText(int points);
 
 // --- figure reactions ------------------------------------------------------
 

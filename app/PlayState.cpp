@@ -91,6 +91,7 @@ void PlayState::enter()
     setupHud();
     shownPercent = -1;
     shownLives = -1;
+    shownScore = NO_SCORE_SHOWN;
     world = new gameWorld();
     if (!sounds)
         sounds = &SoundManager::getSingleton();
@@ -161,6 +162,12 @@ void PlayState::setupHud()
     progressText->setPosition(70, 25);
     progressText->show();
     progressText->setColour(colour);
+    // The score at the top right, growing to the left.
+    scoreText = new TextItem();
+    scoreText->alignRight();
+    scoreText->setPosition(775, 25);
+    scoreText->show();
+    scoreText->setColour(colour);
 }
 
 void PlayState::destroyHud()
@@ -168,7 +175,8 @@ void PlayState::destroyHud()
     delete progressText;
     delete livesText;
     delete pauseText;
-    progressText = livesText = pauseText = nullptr;
+    delete scoreText;
+    progressText = livesText = pauseText = scoreText = nullptr;
 }
 
 void PlayState::deleteLink(ObjectModelLink* link)
@@ -335,11 +343,16 @@ void PlayState::updateHud()
         shownLives = player->lives;
         livesText->setText(play::livesText(player->lives));
     }
+    if (player->scoreValue != shownScore) {
+        shownScore = player->scoreValue;
+        scoreText->setText(play::scoreText(player->scoreValue));
+    }
     if (modelManager->fading) {
         const Ogre::ColourValue& colour = modelManager->palette[0];
         livesText->setColour(colour);
         progressText->setColour(colour);
         pauseText->setColour(colour);
+        scoreText->setColour(colour);
     }
 }
 

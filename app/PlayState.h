@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "app/PlayRules.h"
 
+#include <climits>
 #include <list>
 
 namespace Ogre {
@@ -82,8 +83,12 @@ public:
     TextItem* progressText = nullptr;
     TextItem* livesText = nullptr;
     TextItem* pauseText = nullptr;
+    TextItem* scoreText = nullptr;
     int shownPercent = -1;
     int shownLives = -1;
+    // The score the score text shows; none yet at a game's start.
+    static constexpr int NO_SCORE_SHOWN = INT_MIN;
+    int shownScore = NO_SCORE_SHOWN;
     // The sound manager the screen plays through: set by entry to the
     // program's own unless a test gave another before, and let go by exit.
     SoundManager* sounds = nullptr;

@@ -40,8 +40,8 @@ TEST_F(TextItemFailure, AFailedItemTakesNoNumberAndLeavesNoPanel)
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_ANY_THROW(TextItem item);
         EXPECT_EQ(TextItem::liveCount(), 0);
-        EXPECT_FALSE(manager.hasOverlayElement("PanelName"));
-        EXPECT_FALSE(manager.hasOverlayElement("TextAreaName1"));
+        for (const char* name : {"PanelName", "ShadowPanelName", "TextAreaName1", "TextShadowName1"})
+            EXPECT_FALSE(manager.hasOverlayElement(name)) << name;
         EXPECT_EQ(manager.getByName("OverlayName"), nullptr);
     }
 }

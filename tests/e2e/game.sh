@@ -13,8 +13,10 @@ scenario=$1 game=$2 shot=$3 config=$4 region=${5:-}
 run=$(mktemp -d /tmp/tessaline-e2e.XXXXXX)
 lay_out_game "$run" "$game" "$config"
 pid=""
+private_xvfb=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$private_xvfb" ] && kill "$private_xvfb" 2>/dev/null
   rm -rf "$run"
 }
 trap cleanup EXIT
@@ -24,6 +26,14 @@ fail() {
   echo "--- game output"; tail -20 "$run/out.txt" 2>/dev/null
   exit 1
 }
+
+case "$scenario" in
+wide_window)
+  # The shipped settings, but a window of another shape than 800 x 600.
+  sed -i 's/^Video Mode=.*/Video Mode=1280 x 800/' "$run/ogre.cfg"
+  screen_for_window 1280 800 "$run" || fail "no screen large enough for a 1280 x 800 window"
+  ;;
+esac
 
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
 pid=$!
@@ -96,6 +106,22 @@ check_credits() {
   expect "$p" 1 "145 380 250 28" ">" 0.05 "last supporters line"
   expect "$p" 1 "500 420 250 28" "<" 0.01 "no text right of the last line"
   expect "$p" 6 "560 420 200 150" ">" 0.2 "scenery figure"
+}
+
+# The help screen in a 1280 x 800 window: its texts stand where they stand
+# at 800 x 600 relative to the window's middle, scaled by 4/3. The title,
+# "Help", is centred across the window (at 800 x 600 it stands a little
+# right of the middle), and the lines that start 20 pixels from the left
+# edge at 800 x 600 start 133 pixels in.
+lit_at() { "$(dirname "$shot")/ppmlit" "$run/$1.ppm" $2 99; }
+check_wide_help() {
+  local p=$1 title lines
+  title=$(lit_at "$p" "0 0 1280 70") || fail "cannot measure $p"
+  echo "$title" | awk '{exit !($1 > 300 && $2 > 608 && $2 < 672)}' ||
+    fail "the Help title is not in the window's middle at the top (lit, mean x, mean y: $title)"
+  lines=$(lit_at "$p" "120 120 1000 640")
+  echo "$lines" | awk '{exit !($1 > 3000)}' || fail "no help lines (lit, mean x, mean y: $lines)"
+  expect "$p" 1 "0 70 115 730" "<" 0.002 "text left of where the lines start"
 }
 
 # The tentacles stand in the middle of the menu and move on their own; the
@@ -176,6 +202,21 @@ scenery_round_trips)
   wait_exit 30 || fail "game still running after choosing Exit"
   [ "$status" -eq 0 ] || fail "exit status $status"
   check_sound_output "$run/out.txt"
+  ;;
+wide_window)
+  [ -x "$region" ] || fail "no picture measuring tool"
+  reach_menu
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "${WIDTH}x${HEIGHT}" = 1280x800 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 1280x800"
+  xdotool mousemove $((X + 20)) $((Y + 20))
+  keys Down Return
+  wait_shows wide_help check_wide_help
+  echo "Help title (lit pixels, mean x, mean y): $(lit_at wide_help "0 0 1280 70")"
+  keys x
+  poll_until 30 menu_entered 2 || fail "no way back to the menu"
+  keys Escape
+  wait_exit 30 || fail "game still running after Escape"
+  [ "$status" -eq 0 ] || fail "exit status $status"
   ;;
 accept_menu_escape)
   reach_menu

@@ -81,3 +81,21 @@ check_sound_output() {  # check_sound_output FILE
     grep -qx 'No sound device: playing without sound.' "$1" || fail "unexpected line: $(grep -m1 sound "$1")"
   fi
 }
+
+# Makes sure the display's screen holds a window of WIDTH x HEIGHT: when
+# $DISPLAY's screen is smaller, starts a private X server with a screen
+# large enough and points DISPLAY at it (a window that reaches past the
+# screen's edge cannot be read back). Sets private_xvfb to its process, for
+# the script's clean-up to end.
+screen_for_window() {  # screen_for_window WIDTH HEIGHT DIR
+  local size w h fifo n
+  size=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}')
+  w=${size%x*} h=${size#*x}
+  if [ -n "$size" ] && [ "$w" -ge "$1" ] && [ "$h" -ge "$2" ]; then return 0; fi
+  fifo="$3/displayfd"
+  mkfifo "$fifo" || return 1
+  Xvfb -displayfd 3 -screen 0 "$(($1 + 200))x$(($2 + 200))x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  private_xvfb=$!
+  read -r -t 30 n <"$fifo" || return 1
+  export DISPLAY=":$n"
+}

@@ -50,10 +50,12 @@ lit() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" "${6:-12}" | cut -d' ' -f1; 
 measure() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 12; }
 
 # Rectangles of the 800 x 600 window: the lives and progress texts, the
-# pause text (also where the end screen's line stands), the scene below.
+# pause text (also where the end screen's line stands, short of the score at
+# the top right), the score, the scene below.
 HUD_LIVES="20 20 60 60"
 HUD_PROGRESS="65 20 140 60"
-TOP_MIDDLE="335 20 780 60"
+TOP_MIDDLE="335 20 640 60"
+HUD_SCORE="660 20 780 60"
 SCENE="0 70 800 600"
 # Where the ship stands when a game starts: at the bottom of the tube, just
 # ahead of the camera.
@@ -121,6 +123,7 @@ start_play() {
   text_colour=$("$region" --dominant "$run/hud.ppm" $HUD_LIVES 100) || fail "no colour of the texts"
   [ "$(lit hud $HUD_PROGRESS 100)" -gt 20 ] || fail "no progress text"
   [ "$(text hud $TOP_MIDDLE)" -lt 5 ] || fail "something shows where (P)ause belongs before pausing"
+  [ "$(text hud $HUD_SCORE)" -gt 20 ] || fail "no score at the top right"
   echo "play: head-up texts drawn"
   wait_for ship "$SHIP_AT_START" 10 200 || fail "no ship drawn at the bottom of the tube"
   # The ship's commonest colour, to find it again wherever it goes (the
@@ -449,6 +452,24 @@ whole_game)
   back_to_menu_and_quit
   ;;
 high_score)
+  # The high-score screen's score column, and (X Y W H) the third row's
+  # name and score; on the end screen the typed name (short of the
+  # prompt's descenders) and the score line. The rectangles are kept tight:
+  # bright scenery beside a text would count as a word.
+  TABLE_SCORES="465 195 600 400"
+  ROW3_NAME="205 276 70 25"
+  ROW3_SCORE="465 276 60 30"
+  TYPED_NAME="335 74 90 26"
+  SCORE_NUMBER="335 98 120 30"
+  word="$(dirname "$shot")/ppmword"
+  # same_word A RECT_A B RECT_B: the differing share of the last words.
+  same_word() { "$word" "$run/$1.ppm" $2 "$run/$3.ppm" $4 | cut -d' ' -f1; }
+  word_matches() { awk "BEGIN{exit !($(same_word "$@") < 0.2)}"; }
+  shows_row() {
+    snap "$1"
+    word_matches typed "$TYPED_NAME" "$1" "$ROW3_NAME" || fail "the third row's name is not the one typed"
+    word_matches ended "$SCORE_NUMBER" "$1" "$ROW3_SCORE" || fail "the third row's score is not the end screen's"
+  }
   # A table that any finished game makes: a game without a key scores 0.
   printf 'Best\nann\n900\nbob\n700\ncyd\n-1\ndee\n-3\neve\n-5\n' >"$run/scores.kes"
   chmod 640 "$run/scores.kes"
@@ -467,9 +488,11 @@ high_score)
     fi
   done
   echo "end screen after $(( $(date +%s) - t0 )) s"
-  # The prompt and the name line under the outcome line.
+  # The prompt and the name line under the outcome line, and the score
+  # under them.
   NAME_LINE="335 75 560 100"
   [ "$(bright ended 335 50 780 75)" -gt 40 ] || fail "no name asked for"
+  [ "$(bright ended 335 100 560 126)" -gt 40 ] || fail "no score under the name entry"
   # Typed as a player types: the pointer rests over the window, which has
   # the focus.
   for k in k i x BackSpace m; do
@@ -480,13 +503,22 @@ high_score)
   poll_until 30 name_shown
   [ "$(bright typed $NAME_LINE)" -gt $(( $(bright ended $NAME_LINE) + 20 )) ] || fail "the typed name does not show"
   xdotool key Return 2>/dev/null
-  wait_for menu2 "$MENU_PLAY" 20 || fail "Return did not go back to the menu"
+  # The table follows, the player's row third: the name and the score as
+  # the end screen showed them (the same glyphs), where the old third row
+  # (cyd, -1) stood.
+  wait_for table "$TABLE_SCORES" 20 100 100 || fail "Return did not show the high-score table"
+  poll_until 10 quietly shows_row table
+  shows_row table
+  echo "the table shows the player's row: name $(same_word typed "$TYPED_NAME" table "$ROW3_NAME"), score $(same_word ended "$SCORE_NUMBER" table "$ROW3_SCORE")"
   want=$'Best\nann\n900\nbob\n700\nkim\n0\ncyd\n-1\ndee\n-3'
   [ "$(cat "$run/scores.kes")" = "$want" ] || fail "the table on disk: $(cat -A "$run/scores.kes")"
   [ "$(stat -c %a "$run/scores.kes")" = 640 ] || fail "the table's mode became $(stat -c %a "$run/scores.kes")"
   left=$(cd "$run" && ls -A | grep '^scores\.kes.' || true)
   [ -z "$left" ] || fail "left beside the table: $left"
   echo "the table on disk: $(tr '\n' ' ' <"$run/scores.kes")"
+  # Any key leaves the table for the menu.
+  xdotool key x 2>/dev/null
+  wait_for menu2 "$MENU_PLAY" 20 || fail "a key did not leave the table for the menu"
   key Escape
   wait_exit 30 || fail "game still running after Escape on the menu"
   [ "$status" -eq 0 ] || fail "exit status $status"

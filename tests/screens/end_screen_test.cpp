@@ -77,6 +77,7 @@ protected:
         if (IsSkipped())
             return;
         JustEndedState::path = path;
+        HighScoresState::path = path;
         SoundManager::getSingleton().setPaused(SOUND_MENU_MUSIC, true);
         game->changeState(&standIn);
     }
@@ -84,6 +85,7 @@ protected:
     {
         std::remove(path.c_str());
         JustEndedState::path = HIGH_SCORE_FILE;
+        HighScoresState::path = HIGH_SCORE_FILE;
         ScreenTest::TearDown();
     }
     void endGame(bool won)
@@ -129,6 +131,7 @@ TEST_F(EndScreenTest, OutcomeLineInTheBodyColourOverTheUnchangingScene)
         frame(1100);
         EXPECT_EQ(standIn.frames, 0);
         EXPECT_FALSE(shownOnScreen(justEndedState.promptText)); // no score given: no name asked
+        EXPECT_FALSE(shownOnScreen(justEndedState.scoreText));  // and no score shown
 
         for (int key : {input::KC_ESCAPE, input::KC_SPACE, input::KC_UP, input::KC_DOWN, input::KC_LEFT,
                         input::KC_RIGHT, input::KC_P, input::KC_O, input::KC_BACK})
@@ -171,6 +174,12 @@ TEST_F(EndScreenTest, AScoreThatMakesTheTableAsksForTheNameAndReturnWritesIt)
     EXPECT_EQ(topOf(justEndedState.promptText), 50);
     EXPECT_EQ(topOf(justEndedState.nameText), 75);
     EXPECT_EQ(caption(justEndedState.nameText), "_");
+    // The score under the name entry, in the outcome's colour.
+    EXPECT_EQ(caption(justEndedState.scoreText), "Score 8000");
+    EXPECT_TRUE(shownOnScreen(justEndedState.scoreText));
+    EXPECT_EQ(leftOf(justEndedState.scoreText), 340);
+    EXPECT_EQ(topOf(justEndedState.scoreText), 100);
+    EXPECT_EQ(colourOf(justEndedState.scoreText), colourOf(justEndedState.outcomeText));
 
     type("Zx");
     EXPECT_EQ(caption(justEndedState.nameText), "Zx_");
@@ -185,9 +194,19 @@ TEST_F(EndScreenTest, AScoreThatMakesTheTableAsksForTheNameAndReturnWritesIt)
     EXPECT_EQ(top(), &justEndedState);
 
     press(input::KC_RETURN, '\r');
-    EXPECT_EQ(top(), &menuState);
     EXPECT_EQ(contents(), "Best\nann\n9000\nKestrel9\n8000\nbob\n7000\ncyd\n5000\ndee\n3000\n");
     EXPECT_FALSE(nameEntryEnabled);
+    // The table shows the player's row, over a scene of its own; any key
+    // there leads to the menu.
+    ASSERT_EQ(top(), &highScoresState);
+    EXPECT_EQ(game->states.size(), 1u);
+    EXPECT_TRUE(standIn.exited);
+    EXPECT_EQ(caption(highScoresState.nameTexts[1]), "Kestrel9");
+    EXPECT_EQ(caption(highScoresState.scoreTexts[1]), "8000");
+    EXPECT_TRUE(shownOnScreen(highScoresState.nameTexts[1]));
+    frame(1200);
+    press(45, 'x');
+    EXPECT_EQ(top(), &menuState);
 
     // The score is good for its own game only.
     game->changeState(&standIn);
@@ -222,6 +241,11 @@ TEST_F(EndScreenTest, AScoreOffTheTableOrABadFileAsksNothingAndWritesNothing)
         if (c.notSaved) {
             EXPECT_EQ(caption(justEndedState.promptText), "Score not saved");
         }
+        // The score under the outcome line: right under it with nothing
+        // between, under the notice when one shows.
+        EXPECT_EQ(caption(justEndedState.scoreText), "Score " + std::to_string(c.score));
+        EXPECT_TRUE(shownOnScreen(justEndedState.scoreText));
+        EXPECT_EQ(topOf(justEndedState.scoreText), c.notSaved ? 100 : 50);
         type("joe");
         press(input::KC_RETURN, '\r');
         EXPECT_EQ(top(), &menuState);
@@ -527,6 +551,15 @@ const FileCase FILE_CASES[] = {
 
 class EndScreenFiles : public EndScreenTest, public ::testing::WithParamInterface<FileCase> {
 protected:
+    // Whether a row of the high-score screen shows this name and score.
+    static bool shows(const std::string& name, const std::string& score)
+    {
+        for (int i = 0; i < HighScoresState::ROWS; ++i)
+            if (caption(highScoresState.nameTexts[i]) == name && caption(highScoresState.scoreTexts[i]) == score)
+                return true;
+        return false;
+    }
+
     // Runs what as the row's game runs: as the test itself, or for a player
     // outside games in a game installed setgid games.
     void asTheGame(const std::function<void()>& what)
@@ -544,6 +577,7 @@ protected:
     void enterThroughTheEndScreen(const std::string& path)
     {
         JustEndedState::path = path;
+        HighScoresState::path = path;
         justEndedState.setFinalScore(8000);
         endGame(false);
         frame(1100);
@@ -556,6 +590,7 @@ protected:
             EXPECT_EQ(topOf(justEndedState.promptText), 50);
             EXPECT_EQ(colourOf(justEndedState.promptText), colourOf(justEndedState.outcomeText));
             EXPECT_FALSE(shownOnScreen(justEndedState.nameText));
+            EXPECT_EQ(topOf(justEndedState.scoreText), 100); // under the notice
         }
         type(GetParam().name);
         if (told == Told::REFUSED) {
@@ -565,6 +600,12 @@ protected:
         frame(1200);
         switch (told) {
         case Told::SAVED:
+            // The table as saved, with the player's row.
+            ASSERT_EQ(top(), &highScoresState);
+            EXPECT_TRUE(shows(GetParam().name, "8000"));
+            press(input::KC_SPACE, ' ');
+            EXPECT_EQ(top(), &menuState);
+            return;
         case Told::NOT_ASKED:
         case Told::REFUSED:
             EXPECT_EQ(top(), &menuState);

@@ -6,6 +6,7 @@
 #include "app/MenuLogic.h"
 #include "app/Screens.h"
 #include "app/SoundManager.h"
+#include "app/TextFrame.h"
 #include "model/Model.h"
 #include "model/ModelManager.h"
 
@@ -47,16 +48,20 @@ TEST_P(MenuLayoutScreen, TextsStandWhereTheWindowSizePutsThem)
     EXPECT_EQ(topOf(menuState.exitText), s.exitTop);
     EXPECT_EQ(leftOf(menuState.titleText), s.titleLeft);
     EXPECT_EQ(topOf(menuState.titleText), s.titleTop);
-    const MenuLayout l = menuLayout(s.width, s.height);
-    EXPECT_EQ(topOf(menuState.helpText), l.help.top);
-    EXPECT_EQ(topOf(menuState.creditsText), l.credits.top);
+    // Laid out as at 800 x 600, in that frame fitted to the window.
+    const MenuLayout l = menuLayout(800, 600);
+    const TextFrame f = TextFrame::fitting(s.width, s.height);
+    EXPECT_EQ(topOf(menuState.helpText), f.y(l.help.top));
+    EXPECT_EQ(topOf(menuState.creditsText), f.y(l.credits.top));
     EXPECT_EQ(caption(menuState.titleText), "tessaline");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutScreen,
                          ::testing::Values(WindowSize{800, 600, 355, 250, 400, 310, 150},
-                                           WindowSize{1024, 768, 454, 320, 512, 396, 192},
-                                           WindowSize{1280, 1024, 568, 426, 682, 496, 256}));
+                                           // 1.28 times as large
+                                           WindowSize{1024, 768, 454, 320, 512, 397, 192},
+                                           // 1.6 times, 32 pixels down
+                                           WindowSize{1280, 1024, 568, 432, 672, 496, 272}));
 
 using MenuScreen = ScreenTest;
 

@@ -43,6 +43,8 @@ void ScreenTest::start(unsigned width, unsigned height)
     game->overlaySystem = new Ogre::OverlaySystem();
     game->window = root->initialise(true, "Tessaline screens");
     game->window->resize(width, height);
+    // As the game does once its window is made.
+    game->fitTextsToWindow();
 
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.addResourceLocation("./fonts", "FileSystem", "General", false);

@@ -5,6 +5,9 @@ namespace {
 
 bool isKey(int key) { return key >= 0 && key < KeyTable::KEYS; }
 
+// A held key that was pressed as no game key, and stays none until let go.
+constexpr std::uint8_t NO_GAME_KEY = 0xff;
+
 bool bit(const HeldKeys& held, int key) { return (held[std::size_t(key / 8)] >> (key % 8)) & 1; }
 
 } // namespace
@@ -17,8 +20,10 @@ void KeyReader::press(int serverKey, int group, int level)
     if (!isKey(serverKey) || pressedAs[std::size_t(serverKey)] != KC_UNASSIGNED)
         return;
     const int key = table.gameKey(serverKey, group, level);
-    if (key == KC_UNASSIGNED)
+    if (key == KC_UNASSIGNED) {
+        pressedAs[std::size_t(serverKey)] = NO_GAME_KEY;
         return;
+    }
     pressedAs[std::size_t(serverKey)] = std::uint8_t(key);
     latched[std::size_t(key)] = true;
     // A second key of the same game key adds nothing: a menu key held
@@ -39,6 +44,8 @@ void KeyReader::releaseHeld(int serverKey)
     if (key == KC_UNASSIGNED)
         return;
     pressedAs[std::size_t(serverKey)] = KC_UNASSIGNED;
+    if (key == NO_GAME_KEY)
+        return;
     if (--holders[std::size_t(key)] == 0 && target)
         target->fireReleased(key, 0);
 }
@@ -72,7 +79,9 @@ bool KeyReader::isKeyDown(int key) const
 
 int KeyReader::heldAs(int serverKey) const
 {
-    return isKey(serverKey) ? int(pressedAs[std::size_t(serverKey)]) : int(KC_UNASSIGNED);
+    if (!isKey(serverKey) || pressedAs[std::size_t(serverKey)] == NO_GAME_KEY)
+        return KC_UNASSIGNED;
+    return pressedAs[std::size_t(serverKey)];
 }
 
 } // namespace input

@@ -52,7 +52,7 @@ private:
 
     KeyTable table;
     KeyTarget* target = nullptr;
-    std::array<std::uint8_t, KEYS> pressedAs{};  // by server key
+    std::array<std::uint8_t, KEYS> pressedAs{};  // by server key; see NO_GAME_KEY
     std::array<std::uint8_t, KEYS> holders{};    // by game key: server keys holding it
     std::array<bool, KEYS> latched{};            // by game key: pressed this frame
 };

@@ -99,9 +99,18 @@ TEST_F(KeyReaderTest, AKeyHeldAcrossASwitchOfGroupStaysTheKeyItWasPressedAs)
     reader.release(X_M);
     reader.beginFrame();
     EXPECT_FALSE(reader.isKeyDown(KC_COMMA));
-    // Pressed anew in the US group it is no game key; the key in ','s US
-    // place is the turn there.
+    // Pressed anew in the US group it is no game key, and stays none when
+    // its repeats come in the French group; the key in ','s US place is
+    // the turn there.
     reader.press(X_M, US, 0);
+    reader.press(X_M, FRENCH, 0);
+    EXPECT_FALSE(reader.isKeyDown(KC_COMMA));
+    EXPECT_EQ(reader.heldAs(X_M), KC_UNASSIGNED);
+    reader.release(X_M);
+    reader.press(X_M, FRENCH, 0);
+    EXPECT_TRUE(reader.isKeyDown(KC_COMMA));
+    reader.release(X_M);
+    reader.beginFrame();
     EXPECT_FALSE(reader.isKeyDown(KC_COMMA));
     reader.press(X_COMMA, US, 1);
     EXPECT_TRUE(reader.isKeyDown(KC_COMMA));

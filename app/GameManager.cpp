@@ -138,6 +138,9 @@ void GameManager::openLog()
 
 void GameManager::start()
 {
+    // A stop of the whole program (Ctrl-Z, then fg) is a pause to the game.
+    // First, before the engine and the libraries start threads of their own.
+    plat::watchContinueSignal();
     openLog();
     // The engine reads neither the plug-in list nor the settings itself:
     // both are read here, refusing anything but regular files, and the
@@ -147,8 +150,6 @@ void GameManager::start()
     overlaySystem = new Ogre::OverlaySystem();
 
     plat::srand(static_cast<unsigned>(plat::time()));
-    // A stop of the whole program (Ctrl-Z, then fg) is a pause to the game.
-    plat::watchContinueSignal();
     ModelManager::useFigureTable(&gameFigureTable());
 
     if (!configure())

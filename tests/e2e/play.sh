@@ -13,8 +13,8 @@
 # typed into it), and the game in time with its music, heard through a real
 # sound device (OpenAL's wave writer, which writes the mix to a file as it
 # plays): music_missing (no music file), music_short (music that ends 25 s
-# into the song) and stopped_whole (the whole program stopped 20 s and
-# continued).
+# into the song), stopped_whole (the whole program stopped 20 s and
+# continued) and stopped_without_music (the same with no music file).
 set -u
 scenario=$1 game=$2 shot=$3 region=$4 config=$5
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -72,13 +72,13 @@ down() { xdotool keydown "$1" 2>/dev/null; }
 up() { xdotool keyup "$1" 2>/dev/null; }
 
 case "$scenario" in
-music_*|stopped_whole)
+music_*|stopped_*)
   printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$run/out.wav" >"$run/alsoft.conf"
   export ALSOFT_CONF="$run/alsoft.conf"
   ;;
 esac
 case "$scenario" in
-music_missing|music_short)
+music_missing|music_short|stopped_without_music)
   # The game's own media but its music: none, or its first 25 s.
   rm "$run/media" && mkdir "$run/media"
   for f in "$(dirname "$game")"/media/*; do
@@ -595,6 +595,25 @@ stopped_whole)
   # The game did not run ahead of its music: P, P goes on at once.
   pause_and_resume after-the-stop 10
   echo "stopped whole for 20 s: the game goes on with its music"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+stopped_without_music)
+  reach_menu
+  start_play
+  # Stopped a few seconds into the song, with no music to keep time by.
+  sleep 2
+  kill -STOP "$pid"
+  sleep 20
+  kill -CONT "$pid"
+  poll_until 10 scene_moves continued || fail "the scene stood still after the program went on"
+  # Song time went on from where it stopped, some seconds into the song:
+  # the texts keep the colours the song first changes some 19 s in. (A
+  # game that ran the stopped 20 s has changed them.)
+  snap after
+  [ "$(text after $HUD_LIVES)" -gt 20 ] ||
+    fail "the texts changed colour: the game ran the time it was stopped ($(text after $HUD_LIVES) pixels of the texts' colour)"
+  echo "stopped whole for 20 s without music: none of it ran"
   key Escape
   back_to_menu_and_quit
   ;;

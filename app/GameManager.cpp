@@ -201,6 +201,10 @@ void GameManager::openWindow()
     desc.name = WINDOW_TITLE;
     sdlWindow = std::make_unique<plat::GameWindow>(WINDOW_TITLE, int(desc.width), int(desc.height),
                                                    desc.useFullScreen);
+    // The icon the menu entry shows, so a desktop groups the window with it.
+    const std::string icon = plat::gameFile(plat::GameFile::Icon);
+    if (!sdlWindow->setIcon(icon))
+        std::fprintf(stderr, "Tessaline: the window icon %s cannot be read; the window has none.\n", icon.c_str());
     // The engine draws into a window of its own inside it, which fills it.
     desc.useFullScreen = false;
     desc.miscParams["parentWindowHandle"] = Ogre::StringConverter::toString(sdlWindow->nativeHandle());

@@ -220,6 +220,9 @@ wide_window)
   ;;
 accept_menu_escape)
   reach_menu
+  # The window is the menu entry's: its class and the game's icon.
+  xprop -id "$wid" WM_CLASS | grep -q '= "tessaline", "tessaline"$' || fail "window class: $(xprop -id "$wid" WM_CLASS)"
+  xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "no 64 x 64 window icon"
   xdotool key --window "$wid" Escape 2>/dev/null
   wait_exit 30 || { gdb -p "$pid" -batch -ex "thread 1" -ex "bt 30" 2>/dev/null | grep -E "^#" | head -30; fail "game still running after Escape"; }
   [ "$status" -eq 0 ] || fail "exit status $status"

@@ -11,6 +11,7 @@ lay_out_game() {  # lay_out_game DIR TESSALINE CONFIGDIR
   cp "$3"/plugins.cfg "$3"/resources.cfg "$3"/ogre.cfg "$2" "$1"/
   ln -s "$src"/media "$1"/media
   ln -s "$src"/fonts "$1"/fonts
+  cp "$src"/tessaline.bmp "$1"/
 }
 
 # Runs COMMAND until it succeeds, for up to SECONDS of wall time; gives up

@@ -14,7 +14,9 @@
 #include "figures/FigureTable.h"
 #include "model/ModelManager.h"
 #include "platform/clock.h"
+#include "platform/continueSignal.h"
 #include "platform/devices/displayWatch.h"
+#include "platform/devices/gameWindow.h"
 #include "platform/devices/fontLocation.h"
 #include "platform/gameFiles.h"
 #include "platform/random.h"
@@ -24,6 +26,10 @@
 #include <utility>
 
 template <> GameManager* Ogre::Singleton<GameManager>::msSingleton = nullptr;
+
+namespace {
+const char* const WINDOW_TITLE = "Tessaline";
+}
 
 GameManager& GameManager::getSingleton() { return *msSingleton; }
 GameManager* GameManager::getSingletonPtr() { return msSingleton; }
@@ -60,12 +66,13 @@ void GameManager::shutdown()
         OgreBites::WindowEventUtilities::removeWindowEventListener(window, &windowWatch);
         OgreBites::WindowEventUtilities::_removeRenderWindow(window);
     }
-    closeButton.reset();
     delete std::exchange(inputManager, nullptr);
-    // Overlays go before the engine root, and the log after it.
+    // Overlays go before the engine root, and the log after it; the
+    // engine's window goes with the root, before the window it is in.
     delete std::exchange(overlaySystem, nullptr);
     delete std::exchange(root, nullptr);
     window = nullptr;
+    sdlWindow.reset();
     delete std::exchange(logManager, nullptr);
     logFile.reset();
     delete std::exchange(nodePool, nullptr);
@@ -82,11 +89,30 @@ std::string GameManager::lossReason() const
 
 bool GameManager::mustStop()
 {
-    if (closeButton && closeButton->pressed())
-        closeRequested = true;
     if (watchingWindow)
         OgreBites::WindowEventUtilities::messagePump();
-    return closeRequested || lostDisplay();
+    // The window goes with the connection that made it when that is cut (a
+    // forced close): that is told as the lost connection it is.
+    if (windowWatch.lost && sdlWindow)
+        sdlWindow->sync();
+    return (sdlWindow && sdlWindow->closeRequested()) || lostDisplay();
+}
+
+void GameManager::readWindowEvents()
+{
+    if (!sdlWindow)
+        return;
+    // The key listeners come with the input manager; until then the events
+    // are read all the same, for the close button.
+    if (inputManager)
+        inputManager->eventProcessor->processEvents();
+    else
+        sdlWindow->pumpEvents(nullptr);
+    int width = 0, height = 0;
+    if (sdlWindow->takeResize(width, height) && window && width > 0 && height > 0) {
+        window->resize(unsigned(width), unsigned(height));
+        window->windowMovedOrResized();
+    }
 }
 
 std::vector<ResourceLocation> resourceLocations(Ogre::ConfigFile& file)
@@ -116,6 +142,9 @@ void GameManager::openLog()
 
 void GameManager::start()
 {
+    // A stop of the whole program (Ctrl-Z, then fg) is a pause to the game.
+    // First, before the engine and the libraries start threads of their own.
+    plat::watchContinueSignal();
     openLog();
     // The engine reads neither the plug-in list nor the settings itself:
     // both are read here, refusing anything but regular files, and the
@@ -132,7 +161,7 @@ void GameManager::start()
     setupResources();
     root->addFrameListener(this);
     changeState(&loadState);
-    inputManager = new InputManager(root->getAutoCreatedWindow());
+    inputManager = new InputManager(*sdlWindow);
     inputManager->eventProcessor->getKeyTarget()->addKeyListener(this);
     changeState(&menuState);
     root->startRendering();
@@ -160,19 +189,27 @@ bool GameManager::configure()
     if (!saveSettings(*root, reason, settings))
         std::fprintf(stderr, "Tessaline: the settings could not be saved to %s (%s); playing with them anyway.\n",
                      settings.c_str(), reason.c_str());
-    window = root->initialise(true, "Tessaline");
+    openWindow();
     fitTextsToWindow();
-    // The close button and the window's loss arrive as window events.
+    return true;
+}
+
+void GameManager::openWindow()
+{
+    root->initialise(false);
+    Ogre::RenderWindowDescription desc = root->getRenderSystem()->getRenderWindowDescription();
+    desc.name = WINDOW_TITLE;
+    sdlWindow = std::make_unique<plat::GameWindow>(WINDOW_TITLE, int(desc.width), int(desc.height),
+                                                   desc.useFullScreen);
+    // The engine draws into a window of its own inside it, which fills it.
+    desc.useFullScreen = false;
+    desc.miscParams["parentWindowHandle"] = Ogre::StringConverter::toString(sdlWindow->nativeHandle());
+    window = root->createRenderWindow(desc);
+    // The window's loss (destroyed under the game) arrives as an engine
+    // window event.
     OgreBites::WindowEventUtilities::_addRenderWindow(window);
     OgreBites::WindowEventUtilities::addWindowEventListener(window, &windowWatch);
     watchingWindow = true;
-    void* display = nullptr;
-    unsigned long id = 0;
-    window->getCustomAttribute("XDISPLAY", &display);
-    window->getCustomAttribute("WINDOW", &id);
-    if (display && id)
-        closeButton = std::make_unique<plat::CloseButton>(display, id);
-    return true;
 }
 
 void GameManager::setupResources()
@@ -238,6 +275,7 @@ void GameManager::popState()
 // render loop on every screen, as Escape does on the menu.
 bool GameManager::frameStarted(const Ogre::FrameEvent& evt)
 {
+    readWindowEvents();
     if (mustStop())
         return false;
     // After the window's events: a resize they brought moves the texts in

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/FramePacer.h"
-#include "platform/devices/closeButton.h"
 #include "platform/devices/keyboard.h"
 
 namespace Ogre {
@@ -23,6 +22,10 @@ class LogListener;
 class LogManager;
 class ConfigFile;
 } // namespace Ogre
+
+namespace plat {
+class GameWindow;
+}
 
 class GameState;
 class InputManager;
@@ -92,8 +95,17 @@ public:
     static GameManager& getSingleton();
     static GameManager* getSingletonPtr();
 
+    // The window the engine renders into, with its events (null until the
+    // settings are accepted, and in tests that make their own window).
+    plat::GameWindow* gameWindow() const { return sdlWindow.get(); }
+
 private:
     bool configure();
+    // The game window, and the engine's render window inside it.
+    void openWindow();
+    // The window's events of this frame: keys to the screens, the close
+    // button and a new size.
+    void readWindowEvents();
     void setupResources();
     void openLog();
     // Whether the window's close button was pressed, or the window or the
@@ -113,6 +125,5 @@ private:
     std::unique_ptr<Ogre::LogListener> logFile;
     WindowWatch windowWatch;
     bool watchingWindow = false;
-    std::unique_ptr<plat::CloseButton> closeButton;
-    bool closeRequested = false;
+    std::unique_ptr<plat::GameWindow> sdlWindow;
 };

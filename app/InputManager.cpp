@@ -1,31 +1,17 @@
 #include "app/InputManager.h"
 
-#include <OgreRenderWindow.h>
-#include <OgreRoot.h>
+#include "platform/devices/gameWindow.h"
 
 template <> InputManager* Ogre::Singleton<InputManager>::msSingleton = nullptr;
 
 InputManager& InputManager::getSingleton() { return *msSingleton; }
 InputManager* InputManager::getSingletonPtr() { return msSingleton; }
 
-InputManager::InputManager(Ogre::RenderWindow* window)
+InputManager::InputManager(plat::GameWindow& window)
 {
     eventProcessor = new input::EventProcessor();
-    std::size_t handle = 0;
-    window->getCustomAttribute("WINDOW", &handle);
-    try {
-        eventProcessor->initialise(handle);
-    } catch (...) {
-        delete eventProcessor;
-        eventProcessor = nullptr;
-        throw;
-    }
+    eventProcessor->initialise(window);
     eventProcessor->startProcessingEvents(true);
-    pump = new FramePump(eventProcessor);
-    if (auto* root = Ogre::Root::getSingletonPtr()) {
-        root->addFrameListener(pump);
-        pumpRegistered = true;
-    }
     reader = eventProcessor->getInputReader();
 }
 
@@ -37,11 +23,4 @@ InputManager::InputManager(std::unique_ptr<input::KeyboardDevice> device)
     reader = eventProcessor->getInputReader();
 }
 
-InputManager::~InputManager()
-{
-    if (pumpRegistered)
-        if (auto* root = Ogre::Root::getSingletonPtr())
-            root->removeFrameListener(pump);
-    delete pump;
-    delete eventProcessor;
-}
+InputManager::~InputManager() { delete eventProcessor; }

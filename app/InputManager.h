@@ -1,18 +1,19 @@
 #pragma once
-// Owns the keyboard's event processor for the game window and pumps it once
-// per frame, from inside the engine's frame processing.
-#include <OgreFrameListener.h>
+// Owns the keyboard's event processor for the game window; the game manager
+// has it read the window's events once per frame, before the screen's frame.
 #include <OgreSingleton.h>
+
+#include <memory>
 
 #include "platform/devices/keyboard.h"
 
-namespace Ogre {
-class RenderWindow;
+namespace plat {
+class GameWindow;
 }
 
 class InputManager : public Ogre::Singleton<InputManager> {
 public:
-    explicit InputManager(Ogre::RenderWindow* window);
+    explicit InputManager(plat::GameWindow& window);
     // For tests: reads the given keyboard instead of a window's.
     explicit InputManager(std::unique_ptr<input::KeyboardDevice> device);
     virtual ~InputManager();
@@ -22,22 +23,4 @@ public:
 
     static InputManager& getSingleton();
     static InputManager* getSingletonPtr();
-
-private:
-    // Reads and dispatches the keyboard at the start of every frame.
-    class FramePump : public Ogre::FrameListener {
-    public:
-        explicit FramePump(input::EventProcessor* p) : processor(p) {}
-        bool frameStarted(const Ogre::FrameEvent&) override
-        {
-            processor->processEvents();
-            return true;
-        }
-
-    private:
-        input::EventProcessor* processor;
-    };
-
-    FramePump* pump = nullptr;
-    bool pumpRegistered = false;
 };

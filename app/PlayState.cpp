@@ -79,7 +79,7 @@ void PlayState::enter()
     if (auto* overlays = GameManager::getSingleton().overlaySystem)
         sceneManager->addRenderQueueListener(overlays);
     setupCamera();
-    viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
+    viewport = GameManager::getSingleton().window->addViewport(camera, 0, 0, 0, 1, 1);
     setupLights();
     playerModel = nullptr;
     fireArmed = true;

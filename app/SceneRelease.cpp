@@ -3,6 +3,8 @@
 #include <Ogre.h>
 #include <Overlay/OgreOverlaySystem.h>
 
+#include "app/GameManager.h"
+
 void releaseScene(Ogre::Root* root, Ogre::SceneManager* sceneManager, Ogre::OverlaySystem* overlays)
 {
     if (sceneManager) {
@@ -12,8 +14,9 @@ void releaseScene(Ogre::Root* root, Ogre::SceneManager* sceneManager, Ogre::Over
         if (overlays)
             sceneManager->removeRenderQueueListener(overlays);
     }
-    if (root && root->getAutoCreatedWindow())
-        root->getAutoCreatedWindow()->removeAllViewports();
+    GameManager* game = GameManager::getSingletonPtr();
+    if (root && game && game->window)
+        game->window->removeAllViewports();
     if (root && sceneManager)
         root->destroySceneManager(sceneManager);
 }

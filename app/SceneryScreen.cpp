@@ -45,7 +45,7 @@ void SceneryScreen::buildScene(const CameraSetup& setup)
         camera->setFarClipDistance(setup.farClip);
     // The window's shape, whatever its size, also after a resize.
     camera->setAutoAspectRatio(true);
-    viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
+    viewport = GameManager::getSingleton().window->addViewport(camera, 0, 0, 0, 1, 1);
 }
 
 void SceneryScreen::createSceneryFigure()

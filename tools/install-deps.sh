@@ -3,9 +3,9 @@
 set -euo pipefail
 PACKAGES=(
   g++ make cmake ninja-build pkg-config
-  libogre-1.12-dev libois-dev libx11-dev libopenal-dev libasound2-dev libsndfile1-dev libacl1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data libgl1-mesa-dri
+  libogre-1.12-dev libsdl2-dev libx11-dev libopenal-dev libasound2-dev libsndfile1-dev libacl1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxkbcommon-dev
+  xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data libgl1-mesa-dri libxtst-dev
   fonts-dejavu-core sox libsox-fmt-mp3 lame
   dpkg-dev file desktop-file-utils acl
 )

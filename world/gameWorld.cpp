@@ -1,6 +1,7 @@
 #include "world/gameWorld.h"
 
 #include "platform/clock.h"
+#include "platform/continueSignal.h"
 #include "song/songScore.h"
 #include "song/timeEventSection.h"
 #include "world/formation.h"
@@ -85,14 +86,21 @@ void gameWorld::start()
 
 void gameWorld::update(int musicPositionMs)
 {
+    // A continue seen while paused needs nothing: the resume ties song time.
+    const unsigned long continues = plat::continueCount();
+    const bool continued = continues != seenContinues;
+    seenContinues = continues;
     if (phase == PHASE_PAUSED)
         return;
+    if (continued && anchored && musicPositionMs != -2)
+        anchor(musicPositionMs >= 0 ? musicPositionMs : lastFrameSongMs);
     // One reading for the whole frame: the steps go by its milliseconds, the
     // drawing by its microseconds.
     const long long clockUs = plat::clockUs();
     const int clockMs = static_cast<int>(plat::wholeMs(clockUs));
     if (musicPositionMs >= 0)
         followMusic(musicPositionMs, clockMs);
+    lastFrameSongMs = clockMs + clockOffset;
     if (musicPositionMs != -2 && clockMs + clockOffset - now < STEP_MS && removedObjects.empty()
         && !frameEventsToEmpty) {
         // A render frame shorter than a step, with nothing left to show:
@@ -151,10 +159,13 @@ void gameWorld::anchor(int songMs)
     // music again and leave the steps and the score's window where they
     // are, so a game resumed with the music a little off runs the same
     // steps, with the same windows, as a game never paused.
-    if (!anchored)
+    if (!anchored) {
         now = songMs / STEP_MS * STEP_MS;
+        seenContinues = plat::continueCount();
+    }
     anchored = true;
     clockOffset = songMs - static_cast<int>(plat::clock());
+    lastFrameSongMs = songMs;
 }
 
 void gameWorld::followMusic(int musicPositionMs, int clockMs)

@@ -53,7 +53,12 @@ public:
     // program stopped as a whole (the music standing with it) runs none of
     // the stopped time, as after a pause, and never runs ahead of its
     // music. Without a position (NO_MUSIC_POSITION) the clock alone keeps
-    // song time. Then runs as many fixed steps of STEP_MS as song time
+    // song time. After a stop of the whole program (a continue counted by
+    // plat::continueCount since the last call) song time is tied again as
+    // a resume ties it, to the music's position or, without music, to
+    // where song time stood at the last call: none of the stopped time
+    // runs, music or not. A stall with no stop runs every step it owes.
+    // Then runs as many fixed steps of STEP_MS as song time
     // has advanced past now, each the frame of the world's rules: clock,
     // deletions, frame window, the phase's work; the rest waits for the
     // next call. Every step runs, each with the
@@ -133,6 +138,9 @@ public:
     bool anchored = false;
     // Song time when the world was last paused.
     int pausedSongMs = 0;
+    // Song time at the last update, and the program's continues seen by it.
+    int lastFrameSongMs = 0;
+    unsigned long seenContinues = 0;
 
 private:
     // The step itself: deletions, frame window, phase's work.

@@ -1,8 +1,28 @@
 #include "platform/devices/keyboard.h"
 
+#include "platform/devices/gameWindow.h"
+
 #include <algorithm>
 
 namespace input {
+namespace {
+
+class WindowKeyboard : public KeyboardDevice {
+public:
+    explicit WindowKeyboard(plat::GameWindow& w) : window(w) {}
+    void capture(KeyTarget& target) override { window.pumpEvents(&target); }
+    InputReader* reader() override { return window.keys(); }
+
+private:
+    plat::GameWindow& window;
+};
+
+} // namespace
+
+std::unique_ptr<KeyboardDevice> windowKeyboard(plat::GameWindow& window)
+{
+    return std::make_unique<WindowKeyboard>(window);
+}
 
 void KeyTarget::addKeyListener(KeyListener* listener)
 {
@@ -35,7 +55,7 @@ void KeyTarget::fireReleased(int key, unsigned int character)
 
 EventProcessor::~EventProcessor() = default;
 
-void EventProcessor::initialise(std::size_t windowHandle) { device = openWindowKeyboard(windowHandle); }
+void EventProcessor::initialise(plat::GameWindow& window) { device = windowKeyboard(window); }
 
 void EventProcessor::initialise(std::unique_ptr<KeyboardDevice> d) { device = std::move(d); }
 

@@ -1,14 +1,20 @@
 #pragma once
 // Keyboard input: key events dispatched to listeners once per frame, and the
 // keys' held state polled at any time. Key codes are keyboard scan codes
-// (Escape 1, Return 28, space 57, left arrow 203, ...).
+// (Escape 1, Return 28, space 57, left arrow 203, ...); a character typed
+// comes as a press of KC_UNASSIGNED carrying it.
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+namespace plat {
+class GameWindow;
+}
+
 namespace input {
 
 enum KeyCode {
+    KC_UNASSIGNED = 0,
     KC_ESCAPE = 1,
     KC_BACK = 14,
     KC_O = 24,
@@ -75,8 +81,9 @@ public:
     virtual InputReader* reader() = 0;
 };
 
-// The X11 keyboard of a window (by its X window id), read through OIS.
-std::unique_ptr<KeyboardDevice> openWindowKeyboard(std::size_t windowHandle);
+// The keyboard of the game window: a capture is the window's pass over its
+// events.
+std::unique_ptr<KeyboardDevice> windowKeyboard(plat::GameWindow& window);
 
 class EventProcessor {
 public:
@@ -84,7 +91,7 @@ public:
     ~EventProcessor();
 
     // Reads the keyboard of the given window.
-    void initialise(std::size_t windowHandle);
+    void initialise(plat::GameWindow& window);
     // Reads the given device instead (tests).
     void initialise(std::unique_ptr<KeyboardDevice> device);
 

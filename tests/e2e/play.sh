@@ -6,13 +6,15 @@
 # Scenarios: keys (play, steer and shoot, pause and resume, Escape back to
 # the menu), held_keys (held keys while stray releases come), let_go_outside
 # (a key let go with the focus elsewhere), french_layout (the turn keys on a
-# layout where '.' takes Shift), whole_game (a whole game to the end screen
+# layout where '.' takes Shift), double_tap (P pressed twice 8 ms apart,
+# again and again), second_group (the turn key of a layout's second group),
+# whole_game (a whole game to the end screen
 # and back), high_score (a game whose score makes the table, and a name
 # typed into it), and the game in time with its music, heard through a real
 # sound device (OpenAL's wave writer, which writes the mix to a file as it
 # plays): music_missing (no music file), music_short (music that ends 25 s
-# into the song) and stopped_whole (the whole program stopped 20 s and
-# continued).
+# into the song), stopped_whole (the whole program stopped 20 s and
+# continued) and stopped_without_music (the same with no music file).
 set -u
 scenario=$1 game=$2 shot=$3 region=$4 config=$5
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -21,6 +23,7 @@ scenario=$1 game=$2 shot=$3 region=$4 config=$5
 run=$(mktemp -d /tmp/tessaline-play.XXXXXX)
 lay_out_game "$run" "$game" "$config"
 wavlevel="$(dirname "$shot")/wavlevel"
+xkeys="$(dirname "$shot")/xkeys"
 ppmregion="$(dirname "$shot")/ppmregion"
 pid=""
 cleanup() {
@@ -28,7 +31,8 @@ cleanup() {
   # The display is shared with the window tests that come next: no key
   # stays held, and the layout a scenario chose goes back.
   xdotool keyup Left Right comma period semicolon space Shift_L 2>/dev/null
-  [ -n "${saved_layout:-}" ] && setxkbmap $saved_layout
+  [ -n "${held_key:-}" ] && "$xkeys" up "$held_key"
+  [ -n "${saved_layout:-}" ] && { "$xkeys" group 0; setxkbmap $saved_layout; }
   [ -n "${KEEP_SHOTS:-}" ] && { echo "screenshots kept in $run"; return; }
   rm -rf "$run"
 }
@@ -64,19 +68,19 @@ MENU_PLAY="340 240 460 290"
 
 key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
 # Held as a keyboard holds a key: the X server holds it and sends it to the
-# window under the pointer. (The game lets go of a key the server does not
-# hold, as one sent with --window, in the frame after it came.)
+# window with the focus. (A tap, as `key` sends, counts for a frame however
+# short it is.)
 down() { xdotool keydown "$1" 2>/dev/null; }
 up() { xdotool keyup "$1" 2>/dev/null; }
 
 case "$scenario" in
-music_*|stopped_whole)
+music_*|stopped_*)
   printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$run/out.wav" >"$run/alsoft.conf"
   export ALSOFT_CONF="$run/alsoft.conf"
   ;;
 esac
 case "$scenario" in
-music_missing|music_short)
+music_missing|music_short|stopped_without_music)
   # The game's own media but its music: none, or its first 25 s.
   rm "$run/media" && mkdir "$run/media"
   for f in "$(dirname "$game")"/media/*; do
@@ -282,9 +286,9 @@ keys)
   back_to_menu_and_quit
   ;;
 held_keys)
-  # Keys held while releases come that the X server never sent, as when the
-  # keyboard library takes a repeat's release for the key let go: the game
-  # goes by the keys the server holds.
+  # Keys held while releases come that the keyboard never sent (another
+  # program sends them to the window): the game goes by the keys the
+  # server holds.
   reach_menu
   start_play
   # Just ahead of the ship at the start, where a held SPACE always has a
@@ -301,8 +305,10 @@ held_keys)
   [ "$(shots firing)" -gt 15 ] || fail "no shots ahead of the ship with space held ($(shots firing) pixels)"
   for i in 1 2 3; do
     resume "firing$i"
-    # A release no press follows, sent to the window with the key held on.
-    xdotool keyup --window "$wid" space 2>/dev/null
+    # A release no press follows, sent to the window by another program
+    # with the key held on. (xdotool's --window goes through the keyboard
+    # itself when the window has the focus.)
+    "$xkeys" send-up "$wid" 65
     # Held on past the release for longer than a shot takes to pass the
     # ship's front: the shots there were fired after it.
     sleep 0.6
@@ -324,7 +330,7 @@ held_keys)
   down Left
   for i in 1 2 3; do
     resume "turning$i"
-    xdotool keyup --window "$wid" Left 2>/dev/null
+    "$xkeys" send-up "$wid" 113
     looked_after "turning$i"
     turns="$turns $d"
     is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
@@ -404,6 +410,52 @@ french_layout)
   turn period -1
   turn semicolon -1
   turn comma 1
+  key Escape
+  back_to_menu_and_quit
+  ;;
+double_tap)
+  # P as a quick player presses it twice: down 30 ms, up 8 ms, down 30 ms.
+  # Each press toggles the pause, so every double tap ends in play; a P of
+  # its own after it pauses once both were read, and only if both counted.
+  reach_menu
+  start_play
+  for i in 1 2 3 4 5 6; do
+    "$xkeys" taps 33 2 30 8 || fail "cannot send keys through XTEST"
+    key p
+    poll_until 30 paused "tapped$i" || fail "double tap $i: a press was lost (the game is left paused)"
+    resume "again$i"
+  done
+  echo "P double-tapped six times: 12 toggles, each pair back in play"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+second_group)
+  # fr,us played in its US group: the key in US ','s place turns the ship
+  # clockwise for as long as it is held (the server repeats it).
+  saved_layout="-layout $(setxkbmap -query | awk '/^layout:/ {print $2}')"
+  variant=$(setxkbmap -query | awk '/^variant:/ {print $2}')
+  [ -z "$variant" ] || saved_layout="$saved_layout -variant $variant"
+  setxkbmap -layout fr,us || fail "no fr,us layout"
+  "$xkeys" group 1 || fail "cannot lock the second group"
+  reach_menu
+  start_play
+  pause start
+  ship_angle start
+  held_key=59
+  "$xkeys" down $held_key
+  turns=""
+  # Three spells of half a second and more, 1.5 s in all, each turning on.
+  for i in 1 2 3; do
+    resume "turning$i"
+    sleep 0.5
+    looked_after "turning$i"
+    turns="$turns $d"
+    is "$d" "d >= 3" || fail "',' held in the second group: spell $i turned the ship $d degrees (turns:$turns)"
+  done
+  "$xkeys" up $held_key
+  held_key=""
+  stays_still || fail "',' let go, yet the ship turned $d degrees"
+  echo "',' held in the second group of fr,us: turned by$turns degrees; let go: stood still"
   key Escape
   back_to_menu_and_quit
   ;;
@@ -575,6 +627,25 @@ stopped_whole)
   # The game did not run ahead of its music: P, P goes on at once.
   pause_and_resume after-the-stop 10
   echo "stopped whole for 20 s: the game goes on with its music"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+stopped_without_music)
+  reach_menu
+  start_play
+  # Stopped a few seconds into the song, with no music to keep time by.
+  sleep 2
+  kill -STOP "$pid"
+  sleep 20
+  kill -CONT "$pid"
+  poll_until 10 scene_moves continued || fail "the scene stood still after the program went on"
+  # Song time went on from where it stopped, some seconds into the song:
+  # the texts keep the colours the song first changes some 19 s in. (A
+  # game that ran the stopped 20 s has changed them.)
+  snap after
+  [ "$(text after $HUD_LIVES)" -gt 20 ] ||
+    fail "the texts changed colour: the game ran the time it was stopped ($(text after $HUD_LIVES) pixels of the texts' colour)"
+  echo "stopped whole for 20 s without music: none of it ran"
   key Escape
   back_to_menu_and_quit
   ;;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/continueSignal.h"
 #include "song/timeEventSection.h"
 #include "world/sharedConstants.h"
+
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +195,81 @@ TEST(FixedStep, AStopOfTheWholeProgramRunsNoneOfTheStoppedTime)
     EXPECT_EQ(w.stepsRun, steps + 1);
     EXPECT_EQ(w.now, 176);
     EXPECT_EQ(w.songTimeMs(), g.music);
+}
+
+TEST(FixedStep, AContinueAfterAStopRunsNoneOfTheStoppedTimeWithOrWithoutMusicAndAStallRunsItAll)
+{
+    plat::watchContinueSignal();
+    constexpr int STOP_MS = 20000;
+    struct Row {
+        const char* what;
+        bool music;
+        bool continued;  // a SIGCONT came: the program was stopped, not stalled
+    };
+    const Row rows[] = {
+        {"stopped and continued, no music", false, true},
+        {"stopped and continued, with music", true, true},
+        {"a stall with no music", false, false},
+        {"a stall with music", true, false},
+    };
+    for (const Row& row : rows) {
+        Game g;
+        gameWorld& w = *g.world;
+        g.musicPlays = row.music;
+        g.frame(160);
+        const long steps = w.stepsRun;
+        const int songMs = w.songTimeMs();
+        if (row.continued) {
+            g.stopWhole(STOP_MS);
+            ASSERT_EQ(raise(SIGCONT), 0);
+        } else {
+            // A frame that took 20 s: the music, when it plays, went on.
+            g.clock.advance(STOP_MS);
+            g.music += STOP_MS;
+        }
+        int frames = 0;
+        while (frames < 100 && w.now + STEP_MS <= w.songTimeMs() + 16) {
+            g.frame(16);
+            ++frames;
+            if (row.continued)
+                break;
+        }
+        if (row.continued) {
+            // As after a resume: song time where the music stands, or
+            // without music where it stood at the frame before the stop;
+            // then on a step a frame.
+            EXPECT_EQ(w.songTimeMs(), row.music ? g.music : songMs) << row.what;
+            EXPECT_LE(w.stepsRun, steps + 1) << row.what;
+            const long after = w.stepsRun;
+            for (int i = 0; i < 10; ++i)
+                g.frame(16);
+            EXPECT_EQ(w.stepsRun, after + 10) << row.what;
+        } else {
+            // Every step due ran, each once, over the frames after the stall.
+            EXPECT_EQ(w.songTimeMs(), songMs + STOP_MS + 16 * frames) << row.what;
+            EXPECT_EQ(w.stepsRun - steps, (w.now - 160) / STEP_MS) << row.what;
+            EXPECT_GE(w.now, 160 + STOP_MS) << row.what;
+        }
+    }
+}
+
+TEST(FixedStep, AContinueWhilePausedLeavesTheResumeToTieSongTime)
+{
+    plat::watchContinueSignal();
+    Game g;
+    gameWorld& w = *g.world;
+    g.musicPlays = false;
+    g.frame(160);
+    const int stoppedAt = w.songTimeMs();
+    g.pause();
+    g.stopWhole(20000);
+    ASSERT_EQ(raise(SIGCONT), 0);
+    g.frame(16);
+    g.resume();
+    EXPECT_EQ(w.songTimeMs(), stoppedAt);
+    const long steps = w.stepsRun;
+    g.frame(16);
+    EXPECT_EQ(w.stepsRun, steps + 1);
 }
 
 TEST(FixedStep, WithoutAMusicPositionTheClockKeepsSongTimeAndAResumeGoesOnFromThere)

@@ -1,0 +1,60 @@
+#pragma once
+// The game keys from the keyboard's own events: presses and releases of the
+// server's keys (X keycodes) with the group and level they came in, the
+// keyboard focus coming and going, and typed characters.
+//
+// A key is the game key it was pressed as until it is let go, whatever
+// group is in use by then. A press counts for at least one frame: a key
+// pressed and let go between two frames reads held in the frame after, so
+// a tap fires once. Repeats of a held key add nothing.
+//
+// Knows no X: the window's event pump feeds it.
+#include <array>
+#include <cstdint>
+
+#include "platform/devices/keyTable.h"
+#include "platform/devices/keyboard.h"
+
+namespace input {
+
+// The server's keys held at a moment, a bit a key (XQueryKeymap's form).
+using HeldKeys = std::array<char, 32>;
+
+class KeyReader : public InputReader {
+public:
+    void setTable(const KeyTable& t) { table = t; }
+    // Where the events go; none: they only change the held keys.
+    void setTarget(KeyTarget* t) { target = t; }
+
+    // Before the frame's events: presses of the frame before stop counting
+    // for keys let go since.
+    void beginFrame();
+
+    void press(int serverKey, int group, int level);
+    void release(int serverKey);
+    // The window lost the keyboard: it sees no release from now on, so
+    // every key is let go.
+    void focusOut();
+    // The window has the keyboard again: the keys the server holds now
+    // are pressed, in the group and level in use, and any other let go.
+    void focusIn(const HeldKeys& held, int group, int level);
+    // A character typed, passed on as a press of KC_UNASSIGNED.
+    void text(unsigned int character);
+
+    // Held, or pressed since the last frame began.
+    bool isKeyDown(int key) const override;
+    // The game key a server key was pressed as; KC_UNASSIGNED while it is up.
+    int heldAs(int serverKey) const;
+
+private:
+    static constexpr int KEYS = KeyTable::KEYS;
+    void releaseHeld(int serverKey);
+
+    KeyTable table;
+    KeyTarget* target = nullptr;
+    std::array<std::uint8_t, KEYS> pressedAs{};  // by server key; see NO_GAME_KEY
+    std::array<std::uint8_t, KEYS> holders{};    // by game key: server keys holding it
+    std::array<bool, KEYS> latched{};            // by game key: pressed this frame
+};
+
+} // namespace input

@@ -215,6 +215,23 @@ TEST_F(GameControllersTest, TwoControllersHoldingOneKeyAreOneHeldKeyAndBothCount
     EXPECT_TRUE(pads.isDown(KC_PERIOD));
 }
 
+TEST_F(GameControllersTest, AKeyHandedFromOneButtonToAnotherInOneFrameStaysHeld)
+{
+    GameControllers pads("");
+    VirtualPad pad;
+    pads.setScreen(PadScreen::EndScreen);
+    frame(pads, 0, keys);
+    pad.hold(SDL_CONTROLLER_BUTTON_A);
+    frame(pads, 16, keys);
+    pad.letGo(SDL_CONTROLLER_BUTTON_A);
+    pad.hold(SDL_CONTROLLER_BUTTON_START);
+    frame(pads, 32, keys);
+    EXPECT_TRUE(pads.isDown(KC_RETURN));
+    pad.letGo(SDL_CONTROLLER_BUTTON_START);
+    frame(pads, 48, keys);
+    EXPECT_EQ(keys.take(), (Events{down(KC_RETURN), up(KC_RETURN)}));
+}
+
 TEST_F(GameControllersTest, StickAndDpadHoldingOneDirectionAreOneHeldKey)
 {
     GameControllers pads("");

@@ -161,6 +161,13 @@ void GameControllers::update(int nowMs, KeyListener& to, const InputReader* keyb
     keys.update(held, nowMs, to, keyboard);
 }
 
+void GameControllers::setScreen(PadScreen screen)
+{
+    if (screen != keys.screen())
+        pullOut = false;
+    keys.setScreen(screen);
+}
+
 bool GameControllers::takePullOut()
 {
     const bool was = pullOut;

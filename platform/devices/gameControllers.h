@@ -57,13 +57,16 @@ public:
     // keyboard (when given) holding a key making it one held key.
     void update(int nowMs, KeyListener& to, const InputReader* keyboard = nullptr);
 
-    // Which screen takes the buttons pressed from now on.
-    void setScreen(PadScreen screen) { keys.setScreen(screen); }
+    // Which screen takes the buttons pressed from now on. A pull-out not
+    // yet taken is forgotten when the screen changes: it concerns the
+    // screen it happened on (a pad pulled out on the menu pauses no game).
+    void setScreen(PadScreen screen);
     // Whether any controller holds a button that is this key now.
     bool isDown(int key) const { return keys.isDown(key); }
     const PadKeys& padKeys() const { return keys; }
 
-    // Whether a controller was pulled out since the last call.
+    // Whether a controller was pulled out since the last call (or the last
+    // change of screen).
     bool takePullOut();
     // How many controllers are open.
     int count() const { return int(pads.size()); }

@@ -408,6 +408,20 @@ TEST_F(GameControllersTest, APullOutIsReportedOnceAndItsHeldKeysLetGo)
     kept.hold(SDL_CONTROLLER_BUTTON_A);
     frame(pads, 48, keys);
     EXPECT_EQ(keys.take(), Events{down(KC_SPACE)});
+
+    // One pulled out on another screen is that screen's: it is forgotten
+    // when the screen changes, and the same screen set again keeps it.
+    kept.unplug();
+    frame(pads, 64, keys);
+    pads.setScreen(PadScreen::Play);
+    EXPECT_TRUE(pads.takePullOut());
+    pads.setScreen(PadScreen::Menu);
+    VirtualPad third;
+    frame(pads, 80, keys);
+    third.unplug();
+    frame(pads, 96, keys);
+    pads.setScreen(PadScreen::Play);
+    EXPECT_FALSE(pads.takePullOut());
 }
 
 TEST_F(GameControllersTest, AControllerPluggedInWorksAtOnceAndOnePresentAtTheStartIsOpenedOnce)

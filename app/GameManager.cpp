@@ -9,6 +9,7 @@
 #include "app/GameState.h"
 #include "app/InputManager.h"
 #include "app/NodePool.h"
+#include "app/PadInput.h"
 #include "app/Screens.h"
 #include "app/TextItem.h"
 #include "figures/FigureTable.h"
@@ -29,7 +30,16 @@ template <> GameManager* Ogre::Singleton<GameManager>::msSingleton = nullptr;
 
 namespace {
 const char* const WINDOW_TITLE = "Tessaline";
+
+// The folder a file is in: "." for a name without one.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
+} // namespace
 
 GameManager& GameManager::getSingleton() { return *msSingleton; }
 GameManager* GameManager::getSingletonPtr() { return msSingleton; }
@@ -66,6 +76,10 @@ void GameManager::shutdown()
         OgreBites::WindowEventUtilities::removeWindowEventListener(window, &windowWatch);
         OgreBites::WindowEventUtilities::_removeRenderWindow(window);
     }
+    // The controllers stop before the window that pumps their events.
+    if (padInput && sdlWindow)
+        sdlWindow->removeEventListener(padInput);
+    delete std::exchange(padInput, nullptr);
     delete std::exchange(inputManager, nullptr);
     // Overlays go before the engine root, and the log after it; the
     // engine's window goes with the root, before the window it is in.
@@ -162,7 +176,12 @@ void GameManager::start()
     root->addFrameListener(this);
     changeState(&loadState);
     inputManager = new InputManager(*sdlWindow);
-    inputManager->eventProcessor->getKeyTarget()->addKeyListener(this);
+    // The keyboard's keys reach the screens through the join with the
+    // controllers, and the screens read held keys from it.
+    padInput = new PadInput(folderOf(plat::gameFile(plat::GameFile::Settings)), *this, inputManager->reader);
+    sdlWindow->addEventListener(padInput);
+    inputManager->reader = &padInput->keys();
+    inputManager->eventProcessor->getKeyTarget()->addKeyListener(&padInput->keys());
     changeState(&menuState);
     root->startRendering();
 }
@@ -275,12 +294,18 @@ void GameManager::popState()
 // render loop on every screen, as Escape does on the menu.
 bool GameManager::frameStarted(const Ogre::FrameEvent& evt)
 {
+    if (padInput)
+        padInput->beforeEvents();
     readWindowEvents();
     if (mustStop())
         return false;
     // After the window's events: a resize they brought moves the texts in
     // the frame that shows it, as it reshapes the cameras.
     fitTextsToWindow();
+    // The controllers' state as the pump left it; their keys come after
+    // the keyboard's of the frame.
+    if (padInput)
+        padInput->update(int(plat::clock()));
     return states.empty() ? true : states.back()->frameStarted(evt);
 }
 

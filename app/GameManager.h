@@ -29,6 +29,7 @@ class GameWindow;
 
 class GameState;
 class InputManager;
+class PadInput;
 
 // One resource location read from the resource list, in the order the
 // engine's configuration file walks it.
@@ -82,6 +83,8 @@ public:
     Ogre::Root* root = nullptr;
     Ogre::RenderWindow* window = nullptr;
     InputManager* inputManager = nullptr;
+    // The game controllers, read once a frame after the window's events.
+    PadInput* padInput = nullptr;
     std::vector<GameState*> states;
 
     // Overlay text needs the engine's overlay system on every scene that

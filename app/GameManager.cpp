@@ -176,14 +176,22 @@ void GameManager::start()
     root->addFrameListener(this);
     changeState(&loadState);
     inputManager = new InputManager(*sdlWindow);
-    // The keyboard's keys reach the screens through the join with the
-    // controllers, and the screens read held keys from it.
-    padInput = new PadInput(folderOf(plat::gameFile(plat::GameFile::Settings)), *this, inputManager->reader);
-    sdlWindow->addEventListener(padInput);
-    inputManager->reader = &padInput->keys();
-    inputManager->eventProcessor->getKeyTarget()->addKeyListener(&padInput->keys());
+    // A controllers' mappings file is read from beside the player's
+    // settings.
+    startControllers(folderOf(plat::gameFile(plat::GameFile::Settings)));
     changeState(&menuState);
     root->startRendering();
+}
+
+void GameManager::startControllers(const std::string& settingsFolder)
+{
+    padInput = new PadInput(settingsFolder, *this, inputManager ? inputManager->reader : nullptr);
+    if (sdlWindow)
+        sdlWindow->addEventListener(padInput);
+    if (inputManager) {
+        inputManager->reader = &padInput->keys();
+        inputManager->eventProcessor->getKeyTarget()->addKeyListener(&padInput->keys());
+    }
 }
 
 bool GameManager::configure()

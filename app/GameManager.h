@@ -66,6 +66,11 @@ public:
     bool lostDisplay() const;
     std::string lossReason() const;
 
+    // The game controllers, after the input manager: the keyboard's keys
+    // then reach the screens through the join with the controllers, and
+    // the screens read held keys from it.
+    void startControllers(const std::string& settingsFolder);
+
     // Every screen's text stands where the window's present size puts it.
     void fitTextsToWindow();
 

@@ -16,7 +16,9 @@
 # into the song), stopped_whole (the whole program stopped 20 s and
 # continued) and stopped_without_music (the same with no music file);
 # pad (a virtual game controller plays: A on "Play", the D-pad's left, Start
-# to pause and resume, a pull-out pausing, Back to the menu).
+# to pause and resume, a pull-out pausing, Back to the menu) and
+# pad_mappings (a gamecontrollerdb.txt beside the settings that swaps the
+# controller's A and Start).
 set -u
 scenario=$1 game=$2 shot=$3 region=$4 config=$5
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -95,12 +97,30 @@ music_missing|music_short|stopped_without_music)
   ;;
 esac
 
-if [ "$scenario" = pad ]; then
+case "$scenario" in
+pad|pad_mappings)
   # The game works a virtual controller by the lines of this file: a hook
   # only the window tests set.
   padfile="$run/pad.txt"
   : >"$padfile"
   export TESS_TEST_PAD="$padfile"
+  # pad LINE: one line to the game's virtual controller. SDL reads the
+  # controller's state when the game pumps its events, once a frame: a
+  # button is held until the picture shows what it did, then let go.
+  pad() { echo "$*" >>"$padfile"; }
+  # press BUTTON CHECK NAME: holds BUTTON until picture NAME passes CHECK.
+  # A letgo and a hold of one button read in one frame are no press: the
+  # pictures taken between two presses of a button give the game frames.
+  press() { pad hold "$1"; poll_until 30 "$2" "$3"; local ok=$?; pad letgo "$1"; return $ok; }
+  ;;
+esac
+if [ "$scenario" = pad_mappings ]; then
+  # The build tree's settings folder is the game's own. The controller's
+  # raw button 0, which SDL's own mapping takes for A, is Start here, and
+  # raw button 6 A.
+  guid=$("$(dirname "$shot")/padguid") || fail "no GUID of the virtual controller"
+  printf '%s,Swapped pad,a:b6,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b0,leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,platform:Linux,\n' \
+    "$guid" >"$run/gamecontrollerdb.txt"
 fi
 
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
@@ -359,12 +379,6 @@ held_keys)
   back_to_menu_and_quit
   ;;
 pad)
-  # pad LINE: one line to the game's virtual controller. SDL reads the
-  # controller's state when the game pumps its events, once a frame: a
-  # button is held until the picture shows what it did, then let go.
-  pad() { echo "$*" >>"$padfile"; }
-  # press BUTTON CHECK NAME: holds BUTTON until picture NAME passes CHECK.
-  press() { pad hold "$1"; poll_until 30 "$2" "$3"; local ok=$?; pad letgo "$1"; return $ok; }
   reach_menu
   pad plug
   # "Play" is highlighted on the menu's entry.
@@ -399,6 +413,20 @@ pad)
   pad hold back
   wait_for menu2 "$MENU_PLAY" 20 || fail "Back did not lead to the menu"
   pad letgo back
+  back_to_menu_and_quit
+  ;;
+pad_mappings)
+  reach_menu
+  pad plug
+  # "start" works raw button 6, A by the file: it chooses "Play". "a"
+  # works raw button 0, Start by the file: in play it pauses, where A
+  # would shoot.
+  pad hold start
+  play_shown
+  pad letgo start
+  press a paused mapped || fail "raw button 0 did not pause: the settings folder's mapping was not read"
+  echo "the settings folder's mapping swapped A and Start"
+  key Escape
   back_to_menu_and_quit
   ;;
 let_go_outside)

@@ -9,6 +9,7 @@
 #include "app/GameState.h"
 #include "app/InputManager.h"
 #include "app/NodePool.h"
+#include "app/PadInput.h"
 #include "app/Screens.h"
 #include "app/TextItem.h"
 #include "figures/FigureTable.h"
@@ -29,7 +30,16 @@ template <> GameManager* Ogre::Singleton<GameManager>::msSingleton = nullptr;
 
 namespace {
 const char* const WINDOW_TITLE = "Tessaline";
+
+// The folder a file is in: "." for a name without one.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
+} // namespace
 
 GameManager& GameManager::getSingleton() { return *msSingleton; }
 GameManager* GameManager::getSingletonPtr() { return msSingleton; }
@@ -66,6 +76,10 @@ void GameManager::shutdown()
         OgreBites::WindowEventUtilities::removeWindowEventListener(window, &windowWatch);
         OgreBites::WindowEventUtilities::_removeRenderWindow(window);
     }
+    // The controllers stop before the window that pumps their events.
+    if (padInput && sdlWindow)
+        sdlWindow->removeEventListener(padInput);
+    delete std::exchange(padInput, nullptr);
     delete std::exchange(inputManager, nullptr);
     // Overlays go before the engine root, and the log after it; the
     // engine's window goes with the root, before the window it is in.
@@ -162,9 +176,22 @@ void GameManager::start()
     root->addFrameListener(this);
     changeState(&loadState);
     inputManager = new InputManager(*sdlWindow);
-    inputManager->eventProcessor->getKeyTarget()->addKeyListener(this);
+    // A controllers' mappings file is read from beside the player's
+    // settings.
+    startControllers(folderOf(plat::gameFile(plat::GameFile::Settings)));
     changeState(&menuState);
     root->startRendering();
+}
+
+void GameManager::startControllers(const std::string& settingsFolder)
+{
+    padInput = new PadInput(settingsFolder, *this, inputManager ? inputManager->reader : nullptr);
+    if (sdlWindow)
+        sdlWindow->addEventListener(padInput);
+    if (inputManager) {
+        inputManager->reader = &padInput->keys();
+        inputManager->eventProcessor->getKeyTarget()->addKeyListener(&padInput->keys());
+    }
 }
 
 bool GameManager::configure()
@@ -279,12 +306,18 @@ void GameManager::popState()
 // render loop on every screen, as Escape does on the menu.
 bool GameManager::frameStarted(const Ogre::FrameEvent& evt)
 {
+    if (padInput)
+        padInput->beforeEvents();
     readWindowEvents();
     if (mustStop())
         return false;
     // After the window's events: a resize they brought moves the texts in
     // the frame that shows it, as it reshapes the cameras.
     fitTextsToWindow();
+    // The controllers' state as the pump left it; their keys come after
+    // the keyboard's of the frame.
+    if (padInput)
+        padInput->update(int(plat::clock()));
     return states.empty() ? true : states.back()->frameStarted(evt);
 }
 

@@ -29,6 +29,7 @@ class GameWindow;
 
 class GameState;
 class InputManager;
+class PadInput;
 
 // One resource location read from the resource list, in the order the
 // engine's configuration file walks it.
@@ -65,6 +66,11 @@ public:
     bool lostDisplay() const;
     std::string lossReason() const;
 
+    // The game controllers, after the input manager: the keyboard's keys
+    // then reach the screens through the join with the controllers, and
+    // the screens read held keys from it.
+    void startControllers(const std::string& settingsFolder);
+
     // Every screen's text stands where the window's present size puts it.
     void fitTextsToWindow();
 
@@ -82,6 +88,8 @@ public:
     Ogre::Root* root = nullptr;
     Ogre::RenderWindow* window = nullptr;
     InputManager* inputManager = nullptr;
+    // The game controllers, read once a frame after the window's events.
+    PadInput* padInput = nullptr;
     std::vector<GameState*> states;
 
     // Overlay text needs the engine's overlay system on every scene that

@@ -3,6 +3,7 @@
 #include <OgreStringConverter.h>
 
 #include "app/HighScoreFile.h"
+#include "app/PadInput.h"
 #include "app/TextItem.h"
 #include "model/Model.h"
 #include "platform/clock.h"
@@ -27,6 +28,7 @@ void HighScoresState::enter()
 {
     nowMs = static_cast<int>(plat::clock());
     buildScene(HELP_CAMERA);
+    setPadScreen(input::PadScreen::Info);
     createSceneryFigure();
     setupLights(LightOrder::NO_BACKGROUND);
 

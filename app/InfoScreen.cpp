@@ -2,6 +2,7 @@
 
 #include "app/CreditsState.h"
 #include "app/HelpState.h"
+#include "app/PadInput.h"
 #include "app/TextItem.h"
 #include "model/Model.h"
 #include "platform/clock.h"
@@ -39,6 +40,7 @@ void InfoScreen::enter()
 {
     nowMs = static_cast<int>(plat::clock());
     buildScene(HELP_CAMERA);
+    setPadScreen(input::PadScreen::Info);
     for (int i = 0; i < INFO_LINES; ++i) {
         auto* item = new TextItem();
         item->setPosition(lines[i].left, lines[i].top);

@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "app/HighScoreFile.h"
 #include "app/NameEntry.h"
+#include "app/PadInput.h"
 #include "app/Screens.h"
 #include "app/SoundManager.h"
 #include "app/TextColours.h"
@@ -65,6 +66,7 @@ void JustEndedState::enter()
     nameText = makeText(NAME_TOP, shownName(""), body);
     scoreText = makeText(SCORE_TOP, "Score " + std::to_string(finalScore), body);
     playerName.clear();
+    atCursor = ' ';
     scoreNotSaved = false;
     // The table is read and judged with the group that may save it.
     int rank = -1;
@@ -75,6 +77,7 @@ void JustEndedState::enter()
         mayReplace = rank < 0 || plat::mayReplaceFile(path);
     }
     nameEntryEnabled = rank >= 0;
+    setPadScreen(nameEntryEnabled ? input::PadScreen::NameEntry : input::PadScreen::EndScreen);
     // The writer's own test: a name typed for a table it is sure to refuse
     // (a link, a read-only table) would only be lost. A table there that
     // cannot be read keeps no score either, and the player is told.
@@ -112,9 +115,9 @@ void JustEndedState::keyPressed(KeyEvent* e)
             backToMenu();
         return;
     }
-    switch (nameEntryKey(playerName, e->getKey(), e->getKeyChar())) {
+    switch (nameEntryKey(playerName, atCursor, e->getKey(), e->getKeyChar())) {
     case NameKey::CHANGED:
-        nameText->setText(shownName(playerName));
+        nameText->setText(shownName(playerName, atCursor));
         break;
     case NameKey::DONE:
         // No name typed: the player let the entry go, and the table stays
@@ -147,6 +150,7 @@ void JustEndedState::showScoreNotSaved()
     // The game goes on: the player reads why, and Return leaves.
     nameEntryEnabled = false;
     scoreNotSaved = true;
+    setPadScreen(input::PadScreen::EndScreen);
     nameText->hide();
     promptText->setText(NOT_SAVED_TEXT);
     promptText->show();

@@ -46,6 +46,8 @@ public:
     // "Score N", the number as the table keeps it.
     TextItem* scoreText = nullptr;
     std::string playerName;
+    // The character a controller turned to at the name's cursor (' ': none).
+    char atCursor = ' ';
     int finalScore = 0;
     bool hasFinalScore = false;
     // The entry failed: the prompt's line says so until Return.

@@ -6,6 +6,7 @@
 #include "app/EngineCounts.h"
 #include "app/GameManager.h"
 #include "app/MenuLogic.h"
+#include "app/PadInput.h"
 #include "app/Screens.h"
 #include "app/SoundManager.h"
 #include "app/TextItem.h"
@@ -54,6 +55,7 @@ void MenuState::enter()
     window = GameManager::getSingleton().window;
     quitRequested = false;
     selectedItem = ITEM_PLAY;
+    setPadScreen(input::PadScreen::Menu);
 
     createSceneryFigure();
     createTentacles();

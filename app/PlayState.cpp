@@ -8,6 +8,7 @@
 #include "app/GameManager.h"
 #include "app/InputManager.h"
 #include "app/NodePool.h"
+#include "app/PadInput.h"
 #include "app/SceneRelease.h"
 #include "app/Screens.h"
 #include "app/SoundManager.h"
@@ -74,6 +75,7 @@ PlayState::~PlayState()
 void PlayState::enter()
 {
     reader = InputManager::getSingletonPtr() ? InputManager::getSingleton().reader : nullptr;
+    setPadScreen(input::PadScreen::Play);
     root = Ogre::Root::getSingletonPtr();
     sceneManager = root->createSceneManager(Ogre::ST_GENERIC, "");
     if (auto* overlays = GameManager::getSingleton().overlaySystem)
@@ -227,16 +229,10 @@ void PlayState::keyPressed(KeyEvent* e)
 {
     const int key = e->getKey();
     if (key == input::KC_P) {
-        SoundManager& sound = *sounds;
-        if (world->phase == PHASE_PAUSED) {
-            sound.setPaused(SOUND_GAME_MUSIC, false);
-            world->resume(musicPositionMs());
-            pauseText->hide();
-        } else {
-            world->pause();
-            sound.setPaused(SOUND_GAME_MUSIC, true);
-            pauseText->show();
-        }
+        if (world->phase == PHASE_PAUSED)
+            resumeGame();
+        else
+            pauseGame();
     }
     if (key == input::KC_ESCAPE) {
         GameManager::getSingleton().changeState(&menuState);
@@ -244,6 +240,20 @@ void PlayState::keyPressed(KeyEvent* e)
     } else if (key == input::KC_O) {
         modelManager->cycleScheme(true);
     }
+}
+
+void PlayState::pauseGame()
+{
+    world->pause();
+    sounds->setPaused(SOUND_GAME_MUSIC, true);
+    pauseText->show();
+}
+
+void PlayState::resumeGame()
+{
+    sounds->setPaused(SOUND_GAME_MUSIC, false);
+    world->resume(musicPositionMs());
+    pauseText->hide();
 }
 
 void PlayState::keyReleased(KeyEvent* e)
@@ -285,6 +295,10 @@ bool PlayState::frameStarted(const Ogre::FrameEvent&)
     nowMs = clockMs();
     frameMs = nowMs - previousMs;
 
+    // A controller pulled out pauses the game as P does; Start on any
+    // controller, or P, goes on. (P itself would resume a paused game.)
+    if (takePadPullOut() && world->phase != PHASE_PAUSED)
+        pauseGame();
     if (play::stepsFor(world->phase).pollKeys)
         pollInput();
 

@@ -94,6 +94,9 @@ public:
     SoundManager* sounds = nullptr;
 
 private:
+    // What P does, one way and the other.
+    void pauseGame();
+    void resumeGame();
     // The game music's position, or NO_MUSIC_POSITION when it gives none.
     int musicPositionMs();
     void trackPlayer(Model* figure);

@@ -2,8 +2,12 @@
 #include "app/NameEntry.h"
 
 #include "platform/devices/keyboard.h"
+#include "tests/devices/virtual_pad.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,4 +47,157 @@ TEST(NameEntryTest, KeysThatTypeNoPrintableCharacterAreIgnored)
     for (const auto& k : keys)
         EXPECT_EQ(nameEntryKey(name, k.key, k.character), NameKey::IGNORED) << k.key;
     EXPECT_EQ(name, "ab");
+}
+
+namespace {
+
+struct Step {
+    int key;
+    unsigned character;
+    NameKey result;
+    const char* shown;
+};
+
+// Runs the steps from an empty entry; returns the name.
+std::string run(const std::vector<Step>& steps, std::string name = "")
+{
+    char atCursor = ' ';
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        EXPECT_EQ(nameEntryKey(name, atCursor, s.key, s.character), s.result) << "step " << i;
+        EXPECT_EQ(shownName(name, atCursor), s.shown) << "step " << i;
+    }
+    return name;
+}
+
+} // namespace
+
+TEST(NameEntryTest, AControllerTurnsTheCharacterAtTheCursorKeepsAndErasesIt)
+{
+    using namespace input;
+    const auto C = NameKey::CHANGED;
+    const auto I = NameKey::IGNORED;
+    const std::string name = run({
+        {PAD_UP, 0, C, "A"},
+        {PAD_UP, 0, C, "B"},
+        {PAD_DOWN, 0, C, "A"},
+        {PAD_DOWN, 0, C, "_"}, // the blank before A
+        {PAD_DOWN, 0, C, "9"}, // round to the digits' end
+        {PAD_RIGHT, 0, C, "9_"},
+        {PAD_A, 0, I, "9_"}, // the blank is no character to keep
+        {PAD_RIGHT, 0, I, "9_"},
+        {PAD_UP, 0, C, "9A"},
+        {PAD_UP, 0, C, "9B"},
+        {PAD_A, 0, C, "9B_"},
+        {PAD_UP, 0, C, "9BA"},
+        {PAD_B, 0, C, "9B_"},  // what the cursor shows goes first,
+        {PAD_LEFT, 0, C, "9_"}, // then the name's last character
+        {PAD_UP, 0, C, "9A"},
+        {30, 'x', C, "9x_"}, // typed, it takes the cursor's place
+        {PAD_UP, 0, C, "9xA"},
+        {KC_BACK, 8, C, "9x_"}, // Backspace erases as B does
+        {PAD_DOWN, 0, C, "9x9"},
+        {KC_RETURN, '\r', NameKey::DONE, "9x9_"}, // Start: entered with it
+    });
+    EXPECT_EQ(name, "9x9");
+
+    // The whole round: A-Z, 0-9, the blank.
+    std::string turnedThrough;
+    std::string empty;
+    char atCursor = ' ';
+    for (int i = 0; i < 37; ++i) {
+        nameEntryKey(empty, atCursor, PAD_UP, 0);
+        turnedThrough += atCursor;
+    }
+    EXPECT_EQ(turnedThrough, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+}
+
+TEST(NameEntryTest, AControllerFillsTheNameToItsLimitAndNoFurther)
+{
+    using namespace input;
+    std::string name = "ABCDEFG";
+    char atCursor = ' ';
+    EXPECT_EQ(nameEntryKey(name, atCursor, PAD_UP, 0), NameKey::CHANGED);
+    EXPECT_EQ(nameEntryKey(name, atCursor, PAD_A, 0), NameKey::CHANGED);
+    EXPECT_EQ(name, "ABCDEFGA");
+    // Full: no place to turn a character in, nor to type one.
+    EXPECT_EQ(nameEntryKey(name, atCursor, PAD_UP, 0), NameKey::IGNORED);
+    EXPECT_EQ(nameEntryKey(name, atCursor, PAD_DOWN, 0), NameKey::IGNORED);
+    EXPECT_EQ(nameEntryKey(name, atCursor, 30, 'a'), NameKey::IGNORED);
+    EXPECT_EQ(shownName(name, atCursor), "ABCDEFGA_");
+    EXPECT_EQ(nameEntryKey(name, atCursor, PAD_B, 0), NameKey::CHANGED);
+    EXPECT_EQ(name, "ABCDEFG");
+    // The last place: Return keeps the character at the cursor.
+    nameEntryKey(name, atCursor, PAD_DOWN, 0);
+    EXPECT_EQ(nameEntryKey(name, atCursor, KC_RETURN, '\r'), NameKey::DONE);
+    EXPECT_EQ(name, "ABCDEFG9");
+    EXPECT_TRUE(highScoreNameFits(name));
+}
+
+namespace {
+
+// The end screen's name entry as the game drives it: key presses from the
+// keyboard and the controllers into one entry.
+struct Entry : input::KeyListener {
+    std::string name;
+    char atCursor = ' ';
+    int done = 0;
+    void keyPressed(input::KeyEvent* e) override
+    {
+        if (nameEntryKey(name, atCursor, e->getKey(), e->getKeyChar()) == NameKey::DONE)
+            ++done;
+    }
+    void keyReleased(input::KeyEvent*) override {}
+    void keyClicked(input::KeyEvent*) override {}
+    std::string shown() const { return shownName(name, atCursor); }
+};
+
+} // namespace
+
+TEST(NameEntryTest, TypedByAVirtualController)
+{
+    padtest::JoystickLayer layer;
+    ASSERT_TRUE(layer.up);
+    input::GameControllers pads("");
+    padtest::VirtualPad pad;
+    pads.setScreen(input::PadScreen::NameEntry);
+    Entry entry;
+    int now = 0;
+    padtest::frame(pads, now, entry);
+    // A push of a button: held for a frame, then let go.
+    const auto push = [&](int button) {
+        pad.hold(button);
+        padtest::frame(pads, now += 16, entry);
+        pad.letGo(button);
+        padtest::frame(pads, now += 16, entry);
+    };
+    push(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    push(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(entry.shown(), "B");
+    push(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(entry.shown(), "B_");
+    // Held down: a step, then the repeat after 400 ms and every 80 ms.
+    pad.hold(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    const int held = now += 16;
+    for (const int t : {0, 399, 400, 480, 560})
+        padtest::frame(pads, held + t, entry);
+    now = held + 560;
+    pad.letGo(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    padtest::frame(pads, now += 16, entry);
+    EXPECT_EQ(entry.shown(), "B6"); // from the blank: 9, 8, 7, 6
+    push(SDL_CONTROLLER_BUTTON_A);
+    push(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    push(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(entry.shown(), "B6_");
+    push(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(entry.shown(), "B_");
+    // The keyboard types at the same time.
+    input::KeyEvent typed(30, 'a');
+    entry.keyPressed(&typed);
+    push(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(entry.shown(), "BaA");
+    EXPECT_EQ(entry.done, 0);
+    push(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(entry.done, 1);
+    EXPECT_EQ(entry.name, "BaA");
 }

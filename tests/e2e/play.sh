@@ -14,7 +14,11 @@
 # sound device (OpenAL's wave writer, which writes the mix to a file as it
 # plays): music_missing (no music file), music_short (music that ends 25 s
 # into the song), stopped_whole (the whole program stopped 20 s and
-# continued) and stopped_without_music (the same with no music file).
+# continued) and stopped_without_music (the same with no music file);
+# pad (a virtual game controller plays: A on "Play", the D-pad's left, Start
+# to pause and resume, a pull-out pausing, Back to the menu) and
+# pad_mappings (a gamecontrollerdb.txt beside the settings that swaps the
+# controller's A and Start).
 set -u
 scenario=$1 game=$2 shot=$3 region=$4 config=$5
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -93,6 +97,32 @@ music_missing|music_short|stopped_without_music)
   ;;
 esac
 
+case "$scenario" in
+pad|pad_mappings)
+  # The game works a virtual controller by the lines of this file: a hook
+  # only the window tests set.
+  padfile="$run/pad.txt"
+  : >"$padfile"
+  export TESS_TEST_PAD="$padfile"
+  # pad LINE: one line to the game's virtual controller. SDL reads the
+  # controller's state when the game pumps its events, once a frame: a
+  # button is held until the picture shows what it did, then let go.
+  pad() { echo "$*" >>"$padfile"; }
+  # press BUTTON CHECK NAME: holds BUTTON until picture NAME passes CHECK.
+  # A letgo and a hold of one button read in one frame are no press: the
+  # pictures taken between two presses of a button give the game frames.
+  press() { pad hold "$1"; poll_until 30 "$2" "$3"; local ok=$?; pad letgo "$1"; return $ok; }
+  ;;
+esac
+if [ "$scenario" = pad_mappings ]; then
+  # The build tree's settings folder is the game's own. The controller's
+  # raw button 0, which SDL's own mapping takes for A, is Start here, and
+  # raw button 6 A.
+  guid=$("$(dirname "$shot")/padguid") || fail "no GUID of the virtual controller"
+  printf '%s,Swapped pad,a:b6,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b0,leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,platform:Linux,\n' \
+    "$guid" >"$run/gamecontrollerdb.txt"
+fi
+
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
 pid=$!
 
@@ -120,6 +150,10 @@ wait_for() {  # wait_for NAME RECT SECONDS [LIT PIXELS, default 20 [THRESHOLD]]
 
 start_play() {
   key Return
+  play_shown
+}
+# The play screen's first pictures: its texts and the ship.
+play_shown() {
   # The head-up texts are bright; the menu's last frame, still in the
   # window for a moment, is dim there.
   wait_for hud "$HUD_LIVES" 20 20 100 || fail "the lives text never showed"
@@ -341,6 +375,57 @@ held_keys)
   looked_after let_go
   stays_still || fail "LEFT let go, yet the ship turned $d degrees"
   echo "LEFT held with stray releases: turned clockwise by$turns degrees; let go: stood still"
+  key Escape
+  back_to_menu_and_quit
+  ;;
+pad)
+  reach_menu
+  pad plug
+  # "Play" is highlighted on the menu's entry.
+  pad hold a
+  play_shown
+  pad letgo a
+  echo "A on the menu started a game"
+  press start paused start || fail "Start did not pause the game"
+  poll_until 30 scene_still start-still || fail "the scene did not stop on Start"
+  ship_angle start
+  # The D-pad's left, held while the game runs, turns the ship clockwise
+  # from the start, as the LEFT arrow does.
+  pad hold dpleft
+  press start running turning || fail "Start did not resume the game"
+  sleep 0.5
+  press start paused turned || fail "Start did not pause the game again"
+  pad letgo dpleft
+  from=$angle
+  ship_angle turned
+  d=$(turned "$from" "$angle")
+  is "$d" "d >= 5" || fail "the D-pad's left held: the ship turned $d degrees, not clockwise"
+  echo "the D-pad's left turned the ship by $d degrees"
+  # Running again, a pull-out pauses; a plug-in and Start go on.
+  press start running again || fail "Start did not resume the game"
+  pad unplug
+  poll_until 30 paused unplugged || fail "no (P)ause after the controller was pulled out"
+  poll_until 30 scene_still unplugged-still || fail "the scene did not stop after the pull-out"
+  pad plug
+  press start running replugged || fail "Start on the controller plugged in again did not resume"
+  echo "pull-out paused, Start resumed"
+  # Back leaves for the menu, as Escape does.
+  pad hold back
+  wait_for menu2 "$MENU_PLAY" 20 || fail "Back did not lead to the menu"
+  pad letgo back
+  back_to_menu_and_quit
+  ;;
+pad_mappings)
+  reach_menu
+  pad plug
+  # "start" works raw button 6, A by the file: it chooses "Play". "a"
+  # works raw button 0, Start by the file: in play it pauses, where A
+  # would shoot.
+  pad hold start
+  play_shown
+  pad letgo start
+  press a paused mapped || fail "raw button 0 did not pause: the settings folder's mapping was not read"
+  echo "the settings folder's mapping swapped A and Start"
   key Escape
   back_to_menu_and_quit
   ;;

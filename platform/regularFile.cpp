@@ -171,11 +171,15 @@ bool readWholeRegularFile(const std::string& path, std::size_t maxBytes, std::st
 
 namespace {
 
-bool writeAll(int fd, const std::string& text)
+// Writes the whole text at the descriptor's offset, or from the file's
+// start (a rewrite in place) whatever the offset.
+bool writeAll(int fd, const std::string& text, bool fromStart = false)
 {
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = fromStart
+                              ? ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done))
+                              : ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -355,18 +359,7 @@ bool writeInPlace(int fd, const struct stat& old, const std::string& text)
     if (size > old.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
         return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = ENOSPC;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::ftruncate(fd, size) == 0 && ::fdatasync(fd) == 0;
+    return writeAll(fd, text, true) && ::ftruncate(fd, size) == 0 && ::fdatasync(fd) == 0;
 }
 
 // Puts text in place of the file locked at fd: by rename where the new file

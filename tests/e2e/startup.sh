@@ -112,6 +112,7 @@ cp "$config"/plugins.cfg "$config"/resources.cfg "$game" "$dir"/
 [ "$setup" = full-disk ] || cp "$config"/ogre.cfg "$dir"/
 ln -s "$src"/media "$dir"/media
 ln -s "$src"/fonts "$dir"/fonts
+cp "$src"/tessaline.bmp "$dir"/
 chmod 755 "$dir"
 
 case "$setup" in
@@ -227,7 +228,7 @@ if [ -s "$run/kept" ]; then
   done <"$run/kept"
 fi
 if [ "$setup" = full-disk ]; then
-  left=$(cd "$dir" && ls -A | grep -v '^filler$\|^tessaline$\|^plugins.cfg$\|^resources.cfg$\|^media$\|^fonts$')
+  left=$(cd "$dir" && ls -A | grep -v '^filler$\|^tessaline$\|^plugins.cfg$\|^resources.cfg$\|^media$\|^fonts$\|^tessaline.bmp$')
   [ -z "$left" ] || fail "left behind on the full disk: $left"
 fi
 [ -n "${STARTUP_VERBOSE:-}" ] && cat "$run/err.txt"

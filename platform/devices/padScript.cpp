@@ -19,7 +19,7 @@ PadScript::~PadScript()
         close(fd);
 }
 
-void PadScript::unplug()
+void unplugVirtualPad(SDL_Joystick*& joystick)
 {
     if (!joystick)
         return;
@@ -32,6 +32,8 @@ void PadScript::unplug()
             return;
         }
 }
+
+void PadScript::unplug() { unplugVirtualPad(joystick); }
 
 void PadScript::poll()
 {

@@ -21,6 +21,10 @@ struct _SDL_Joystick;
 
 namespace input {
 
+// Closes a virtual controller opened from SDL's joystick list and pulls it
+// out, so the game sees a real removal; null after, and nothing when null.
+void unplugVirtualPad(_SDL_Joystick*& joystick);
+
 class PadScript {
 public:
     // The file must be a regular file; when it cannot be opened the script

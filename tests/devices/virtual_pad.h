@@ -9,6 +9,7 @@
 
 #include "platform/devices/gameControllers.h"
 #include "platform/devices/keyboard.h"
+#include "platform/devices/padScript.h"
 
 namespace padtest {
 
@@ -33,17 +34,7 @@ public:
     void letGo(int button) { hold(button, false); }
     void lean(int axis, int value) { SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(value)); }
 
-    void unplug()
-    {
-        if (!joystick)
-            return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id)
-                SDL_JoystickDetachVirtual(i);
-    }
+    void unplug() { input::unplugVirtualPad(joystick); }
 
     // The controller's GUID as mappings name it: without the check sum of
     // its name that SDL keeps in the GUID's bytes 2 and 3.

@@ -636,7 +636,14 @@ high_score)
     xdotool key "$k" 2>/dev/null
     sleep 0.15
   done
-  name_shown() { snap typed; [ "$(bright typed $NAME_LINE)" -gt $(( $(bright ended $NAME_LINE) + 20 )) ]; }
+  # The whole name, not a picture taken while the last keys are still on
+  # their way: the line brighter than before and the same in two pictures.
+  name_shown() {
+    snap typed
+    [ "$(bright typed $NAME_LINE)" -gt $(( $(bright ended $NAME_LINE) + 20 )) ] || return 1
+    sleep 0.3; snap typed2
+    [ "$(measure typed $NAME_LINE)" = "$(measure typed2 $NAME_LINE)" ]
+  }
   poll_until 30 name_shown
   [ "$(bright typed $NAME_LINE)" -gt $(( $(bright ended $NAME_LINE) + 20 )) ] || fail "the typed name does not show"
   xdotool key Return 2>/dev/null

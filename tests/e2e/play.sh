@@ -592,7 +592,8 @@ high_score)
   # The high-score screen's score column, and (X Y W H) the third row's
   # name and score; on the end screen the typed name (short of the
   # prompt's descenders) and the score line. The rectangles are kept tight:
-  # bright scenery beside a text would count as a word.
+  # the words are told by the text's colour, but scenery of that colour
+  # beside a text still counts.
   TABLE_SCORES="465 195 600 400"
   ROW3_NAME="205 276 70 25"
   ROW3_SCORE="465 276 60 30"

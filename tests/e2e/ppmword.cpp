@@ -1,12 +1,20 @@
 // Tells whether two pictures show the same word, without reading it: the
 // last word of a rectangle of picture A against the last word of a
-// rectangle of picture B, by their bright pixels: those whose strongest
-// channel is at least half the rectangle's brightest, and at least 100 (as
-// ppmregion counts text), so that a word in a dimmer colour keeps the same
-// shape. Words are parted by columns with no such pixel, at least GAP of
-// them (default 6); a word is cut to the box its bright pixels fill. B's box is laid on A's at their top left corners, and
-// the share of B's box where the two differ is printed, with both boxes'
-// sizes: "<differing share> <width A> <height A> <width B> <height B>".
+// rectangle of picture B, by their lit pixels.
+//
+// A text is drawn in one colour, so inside a rectangle the colour that most
+// pixels of 100 or more (as ppmregion counts text) share is the text's. A
+// pixel is lit when its strongest channel is at least half of that colour's:
+// the glyphs' edges are cut where they are half covered in either picture,
+// whatever the two texts' colours. Words are parted by columns with no lit
+// pixel, at least GAP of them (default 6); a word is cut to the box its lit
+// pixels fill.
+//
+// Scenery as bright as the text can touch a word and widen its box. So B's
+// word (the cleaner picture: the caller waits for one) is laid on A's at
+// every place within A's box, and the least share of B's box where the two
+// differ is printed, with both boxes' sizes:
+// "<differing share> <width A> <height A> <width B> <height B>".
 // A word of A that goes on past B's box (a cursor after a typed name) is
 // compared over B's box only.
 //   ppmword PICTURE_A X Y W H PICTURE_B X Y W H [GAP]
@@ -15,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -24,32 +33,72 @@ struct Box {
     int height() const { return y1 - y0 + 1; }
 };
 
+// Text is at least this bright in its strongest channel.
+constexpr int TEXT_LEVEL = 100;
+// How far a channel may stand from the text's colour scaled to the pixel.
+constexpr int HUE_TOLERANCE = 16;
+
 int strongest(const Picture& p, int x, int y)
 {
     const unsigned char* c = p.at(x, y);
     return std::max(c[0], std::max(c[1], c[2]));
 }
 
-// A picture with the rectangle's threshold for bright.
+// A picture with the colour of its rectangle's text.
 struct Lit {
     const Picture& p;
-    int threshold;
-    bool operator()(int x, int y) const { return strongest(p, x, y) >= threshold; }
+    int colour[3] = {0, 0, 0};
+    int level = 0; // the colour's strongest channel
+    // At least half as bright as the text, and of its hue: the text's colour
+    // scaled to the pixel's brightness, within a tolerance.
+    bool operator()(int x, int y) const
+    {
+        const int s = strongest(p, x, y);
+        if (level == 0 || 2 * s < level || s > level + HUE_TOLERANCE)
+            return false;
+        const unsigned char* c = p.at(x, y);
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(c[i] * level - colour[i] * s) > HUE_TOLERANCE * level)
+                return false;
+        return true;
+    }
 };
 
+// The colour most text-bright pixels share.
+void textColour(const Picture& p, int left, int top, int right, int bottom, Lit& lit)
+{
+    std::map<int, int> counts;
+    for (int cy = top; cy <= bottom; ++cy)
+        for (int cx = left; cx <= right; ++cx)
+            if (strongest(p, cx, cy) >= TEXT_LEVEL) {
+                const unsigned char* c = p.at(cx, cy);
+                ++counts[(c[0] << 16) | (c[1] << 8) | c[2]];
+            }
+    int colour = -1, most = 0;
+    for (const auto& [rgb, n] : counts)
+        if (n > most) {
+            most = n;
+            colour = rgb;
+        }
+    if (colour < 0)
+        return;
+    lit.colour[0] = colour >> 16;
+    lit.colour[1] = (colour >> 8) & 0xff;
+    lit.colour[2] = colour & 0xff;
+    lit.level = std::max({lit.colour[0], lit.colour[1], lit.colour[2]});
+}
+
 // The last word's box within the rectangle; sets the threshold.
-Box lastWord(const Picture& p, int x, int y, int w, int h, int gap, Lit& bright)
+Box lastWord(const Picture& p, int x, int y, int w, int h, int gap, Lit& lit)
 {
     const int left = std::max(0, x), top = std::max(0, y);
     const int right = std::min(p.width, x + w) - 1, bottom = std::min(p.height, y + h) - 1;
-    int peak = 0;
-    for (int cy = top; cy <= bottom; ++cy)
-        for (int cx = left; cx <= right; ++cx)
-            peak = std::max(peak, strongest(p, cx, cy));
-    bright.threshold = std::max(100, (peak + 1) / 2);
+    textColour(p, left, top, right, bottom, lit);
+    if (lit.level == 0)
+        return Box{};
     auto columnLit = [&](int cx) {
         for (int cy = top; cy <= bottom; ++cy)
-            if (bright(cx, cy))
+            if (lit(cx, cy))
                 return true;
         return false;
     };
@@ -71,11 +120,25 @@ Box lastWord(const Picture& p, int x, int y, int w, int h, int gap, Lit& bright)
     box.y1 = top;
     for (int cy = top; cy <= bottom; ++cy)
         for (int cx = box.x0; cx <= box.x1; ++cx)
-            if (bright(cx, cy)) {
+            if (lit(cx, cy)) {
                 box.y0 = std::min(box.y0, cy);
                 box.y1 = std::max(box.y1, cy);
             }
     return box;
+}
+
+// The share of B's box where B's word and A's differ, B's box laid at
+// (ax, ay) of A; A's pixels outside A's word box count as unlit.
+double differing(const Box& wa, const Lit& litA, int ax, int ay, const Box& wb, const Lit& litB)
+{
+    long n = 0;
+    for (int dy = 0; dy < wb.height(); ++dy)
+        for (int dx = 0; dx < wb.width(); ++dx) {
+            const int x = ax + dx, y = ay + dy;
+            const bool inA = x <= wa.x1 && y <= wa.y1 && litA(x, y);
+            n += inA != litB(wb.x0 + dx, wb.y0 + dy);
+        }
+    return double(n) / (double(wb.width()) * wb.height());
 }
 
 } // namespace
@@ -92,7 +155,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int gap = argc == 12 ? std::atoi(argv[11]) : 6;
-    Lit litA{a, 100}, litB{b, 100};
+    Lit litA{a}, litB{b};
     const Box wa =
         lastWord(a, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), gap, litA);
     const Box wb =
@@ -101,14 +164,12 @@ int main(int argc, char** argv)
         std::printf("1 0 0 0 0\n");
         return 1;
     }
-    long differing = 0;
-    for (int dy = 0; dy < wb.height(); ++dy)
-        for (int dx = 0; dx < wb.width(); ++dx) {
-            const int ax = wa.x0 + dx, ay = wa.y0 + dy;
-            const bool inA = ax <= wa.x1 && ay <= wa.y1 && litA(ax, ay);
-            differing += inA != litB(wb.x0 + dx, wb.y0 + dy);
-        }
-    std::printf("%.4f %d %d %d %d\n", double(differing) / (wb.width() * wb.height()), wa.width(), wa.height(),
-                wb.width(), wb.height());
+    // Every place of B's box within A's; where A's box is the narrower or
+    // the shorter, only its top left corner (or side).
+    double least = 1;
+    for (int ay = wa.y0; ay == wa.y0 || ay + wb.height() - 1 <= wa.y1; ++ay)
+        for (int ax = wa.x0; ax == wa.x0 || ax + wb.width() - 1 <= wa.x1; ++ax)
+            least = std::min(least, differing(wa, litA, ax, ay, wb, litB));
+    std::printf("%.4f %d %d %d %d\n", least, wa.width(), wa.height(), wb.width(), wb.height());
     return 0;
 }

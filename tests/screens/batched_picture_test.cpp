@@ -4,8 +4,9 @@
 // three busy moments of a game at a fixed seed (the tube full of scenery
 // markers, a wave of bees, the tentacle boss coming in); and a figure with
 // mirrored parts, whose faces the engine shows with its culling turned
-// round.
-#include "tests/screens/screen_fixture.h"
+// round. The music's position follows the manual clock, so the moments are
+// the same steps in every run, reached as fast as the machine runs them.
+#include "tests/screens/play_fixture.h"
 #include "tests/model/test_figures.h"
 
 #include "app/NodePool.h"
@@ -43,12 +44,12 @@ struct Picture {
     std::size_t triangles = 0;
 };
 
-class BatchedPicture : public ScreenTest {
+class BatchedPicture : public PlayScreenTest {
 protected:
     void TearDown() override
     {
         setBatchedDrawing(true);
-        ScreenTest::TearDown();
+        PlayScreenTest::TearDown();
     }
 
     Picture draw(bool batched)
@@ -99,8 +100,6 @@ protected:
             game->window->writeContentsToFile("picture_" + moment + "_batched.png");
         }
     }
-
-    int songMs() { return int(clock.clockMs()) + playState.world->clockOffset; }
 
     void protectPlayer()
     {
@@ -155,8 +154,7 @@ TEST_F(BatchedPicture, MenuAndThreeBusyMomentsOfPlayLookTheSame)
     ASSERT_TRUE(game->frameEnded(evt));
 
     plat::srand(18);
-    press(input::KC_RETURN);
-    ASSERT_EQ(top(), &playState);
+    newGame();
 
     struct Moment {
         const char* name;

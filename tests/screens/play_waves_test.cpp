@@ -2,10 +2,10 @@
 // of harm's way so that the song plays to its end: a fixed time after every
 // wave launch, each enemy well inside the tube has a figure whose entities are
 // shown inside the camera's view, and the window has lit pixels where the
-// figure's root projects.
-#include "tests/screens/screen_fixture.h"
+// figure's root projects. The music's position follows the manual clock, so
+// the same steps are drawn in every run, as fast as the machine draws them.
+#include "tests/screens/play_fixture.h"
 
-#include "app/MenuLogic.h"
 #include "app/PlayState.h"
 #include "app/Screens.h"
 #include "model/Model.h"
@@ -73,11 +73,8 @@ struct Wave {
     int templateIndex;
 };
 
-class PlayWaves : public ScreenTest {
+class PlayWaves : public PlayScreenTest {
 protected:
-    // Song time as the world reads it.
-    int songMs() { return int(clock.clockMs()) + playState.world->clockOffset; }
-
     // The screen's frame logic without drawing: the world and figure steps.
     bool logicFrame(long nowMs)
     {
@@ -231,17 +228,12 @@ TEST_F(PlayWaves, EveryWavesEnemiesAreDrawnInTheWindow)
     // The frames run on the manual clock as fast as they can; the cap would
     // hold the whole song to its real length.
     game->pacer.setRate(0);
-    game->changeState(&menuState);
-    ASSERT_EQ(top(), &menuState);
-    ASSERT_EQ(menuState.selectedItem, ITEM_PLAY);
-    press(input::KC_RETURN);
-    ASSERT_EQ(top(), &playState);
+    newGame();
 
     const std::vector<Template> kinds = templates();
     std::vector<std::size_t> seen(kinds.size(), 0);
     std::vector<Wave> pending;  // launched, not yet checked
     int wavesChecked = 0, wavesInTube = 0, checkpoints = 0;
-    long now = clock.clockMs();
     const int lastSongMs = END_RULE_TIME_MS + 5000;
 
     while (top() == &playState && songMs() < lastSongMs) {

@@ -510,82 +510,53 @@ TEST_F(RegularFile, AnUpdateLocksThroughAWritableDescriptorAndRefusesFirstWhatIt
     }
 }
 
-// The update opens the file for writing, which breaks another process's
-// read lease on it: a holder that lets go when asked is waited for, within
-// the lock's wait, and the update goes on; one that keeps the file past the
-// wait refuses it as a held lock does, and the file stays as it was.
-TEST_F(RegularFile, AnUpdateWaitsForALeaseHolderToLetGoButNotPastTheWait)
+// Every open of the file breaks another process's lease on it: the update's
+// (for writing) a read lease, a read's any write lease. A holder that lets
+// go when asked is waited for, within the lock's wait, and the update or
+// the read goes on; one that keeps the file past the wait refuses it as a
+// held lock does, and the file stays as it was. Neither open ever blocks.
+TEST_F(RegularFile, AnOpenWaitsForALeaseHolderToLetGoButNotPastTheWait)
 {
     const struct {
         const char* what;
+        bool reading;  // a read meeting a write lease, or an update a read lease
         bool letsGo;
-        int error;
     } cases[] = {
-        {"a holder that lets go when asked", true, 0},
-        {"a holder that keeps the file", false, EWOULDBLOCK},
+        {"an update, a holder that lets go when asked", false, true},
+        {"an update, a holder that keeps the file", false, false},
+        {"a read, a holder that lets go when asked", true, true},
+        {"a read, a holder that keeps the file", true, false},
     };
     const std::string file = dir + "/file";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(file) << "0123456789";
-        LeaseHolder holder(file, c.letsGo);
+        LeaseHolder holder(file, c.letsGo, c.reading ? F_WRLCK : F_RDLCK);
         if (!holder.holding)
-            GTEST_SKIP() << "no read lease can be taken on a file here";
+            GTEST_SKIP() << "no lease can be taken on a file here";
         bool changed = false;
-        errno = 0;
-        const bool updated = plat::updateFile(file, 100, [&](std::string& text) {
-            changed = true;
-            text = "new";
-            return true;
-        });
-        const int error = errno;
-        EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
-        EXPECT_EQ(updated, c.error == 0);
-        EXPECT_EQ(changed, c.error == 0);
-        if (c.error != 0) {
-            EXPECT_EQ(error, c.error);
-        }
-        std::string text;
-        ASSERT_TRUE(plat::readWholeRegularFile(file, 100, text));
-        EXPECT_EQ(text, c.error == 0 ? "new" : "0123456789");
-        EXPECT_EQ(entries(), 5) << "something made or left beside the path";
-    }
-}
-
-} // namespace
-
-namespace {
-
-// A read meets a lease as a save does: any open breaks another process's
-// write lease, and the read asks the holder to let go and waits for it
-// within the same wait, but not past it, and never blocks.
-TEST_F(RegularFile, AReadWaitsForALeaseHolderToLetGoButNotPastTheWait)
-{
-    const struct {
-        const char* what;
-        bool letsGo;
-        int error;
-    } cases[] = {
-        {"a holder that lets go when asked", true, 0},
-        {"a holder that keeps the file", false, EWOULDBLOCK},
-    };
-    const std::string file = dir + "/file";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::ofstream(file) << "0123456789";
-        LeaseHolder holder(file, c.letsGo, F_WRLCK);
-        if (!holder.holding)
-            GTEST_SKIP() << "no write lease can be taken on a file here";
         std::string text = "old";
         errno = 0;
-        const bool read = plat::readWholeRegularFile(file, 100, text);
+        const bool done = c.reading ? plat::readWholeRegularFile(file, 100, text)
+                                    : plat::updateFile(file, 100, [&](std::string& t) {
+                                          changed = true;
+                                          t = "new";
+                                          return true;
+                                      });
         const int error = errno;
         EXPECT_TRUE(holder.end()) << "the holder was never asked to let go";
-        EXPECT_EQ(read, c.error == 0);
-        EXPECT_EQ(text, c.error == 0 ? "0123456789" : "");
-        if (c.error != 0) {
-            EXPECT_EQ(error, c.error);
+        EXPECT_EQ(done, c.letsGo);
+        if (!c.letsGo) {
+            EXPECT_EQ(error, EWOULDBLOCK);
         }
+        if (c.reading) {
+            EXPECT_EQ(text, c.letsGo ? "0123456789" : "");
+        } else {
+            EXPECT_EQ(changed, c.letsGo);
+            ASSERT_TRUE(plat::readWholeRegularFile(file, 100, text));
+            EXPECT_EQ(text, c.letsGo ? "new" : "0123456789");
+        }
+        EXPECT_EQ(entries(), 5) << "something made or left beside the path";
     }
 }
 

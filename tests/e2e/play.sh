@@ -601,8 +601,10 @@ high_score)
   SCORE_NUMBER="335 98 120 30"
   word="$(dirname "$shot")/ppmword"
   # same_word A RECT_A B RECT_B: the differing share of the last words.
+  # The same word in two texts differs by under 0.1 (the glyphs' edges fall
+  # on other pixels), another name of the table by over 0.2.
   same_word() { "$word" "$run/$1.ppm" $2 "$run/$3.ppm" $4 | cut -d' ' -f1; }
-  word_matches() { awk "BEGIN{exit !($(same_word "$@") < 0.2)}"; }
+  word_matches() { awk "BEGIN{exit !($(same_word "$@") < 0.15)}"; }
   shows_row() {
     snap "$1"
     word_matches typed "$TYPED_NAME" "$1" "$ROW3_NAME" || fail "the third row's name is not the one typed"
@@ -632,20 +634,17 @@ high_score)
   [ "$(bright ended 335 50 780 75)" -gt 40 ] || fail "no name asked for"
   [ "$(bright ended 335 100 560 126)" -gt 40 ] || fail "no score under the name entry"
   # Typed as a player types: the pointer rests over the window, which has
-  # the focus.
+  # the focus. Each key is waited for until the name line shows it, so the
+  # last picture holds the whole name however slow the machine: the end
+  # screen's scenery stands still, and every key changes the line ('x' then
+  # Backspace leaves it as it was after 'i', not after 'x').
+  line_changed() { snap typed; [ "$(measure typed $NAME_LINE)" != "$(measure before $NAME_LINE)" ]; }
+  cp "$run/ended.ppm" "$run/typed.ppm"
   for k in k i x BackSpace m; do
+    mv "$run/typed.ppm" "$run/before.ppm"
     xdotool key "$k" 2>/dev/null
-    sleep 0.15
+    poll_until 30 line_changed || fail "the name line did not change on $k"
   done
-  # The whole name, not a picture taken while the last keys are still on
-  # their way: the line brighter than before and the same in two pictures.
-  name_shown() {
-    snap typed
-    [ "$(bright typed $NAME_LINE)" -gt $(( $(bright ended $NAME_LINE) + 20 )) ] || return 1
-    sleep 0.3; snap typed2
-    [ "$(measure typed $NAME_LINE)" = "$(measure typed2 $NAME_LINE)" ]
-  }
-  poll_until 30 name_shown
   [ "$(bright typed $NAME_LINE)" -gt $(( $(bright ended $NAME_LINE) + 20 )) ] || fail "the typed name does not show"
   xdotool key Return 2>/dev/null
   # The table follows, the player's row third: the name and the score as

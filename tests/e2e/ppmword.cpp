@@ -12,8 +12,8 @@
 //
 // Scenery as bright as the text can touch a word and widen its box. So B's
 // word (the cleaner picture: the caller waits for one) is laid on A's at
-// every place within A's box, and the least share of B's box where the two
-// differ is printed, with both boxes' sizes:
+// every place within A's box and a little past it, and the least share of
+// B's box where the two differ is printed, with both boxes' sizes:
 // "<differing share> <width A> <height A> <width B> <height B>".
 // A word of A that goes on past B's box (a cursor after a typed name) is
 // compared over B's box only.
@@ -37,6 +37,8 @@ struct Box {
 constexpr int TEXT_LEVEL = 100;
 // How far a channel may stand from the text's colour scaled to the pixel.
 constexpr int HUE_TOLERANCE = 16;
+// How far past A's word box B's is laid.
+constexpr int SLACK = 2;
 
 int strongest(const Picture& p, int x, int y)
 {
@@ -128,14 +130,14 @@ Box lastWord(const Picture& p, int x, int y, int w, int h, int gap, Lit& lit)
 }
 
 // The share of B's box where B's word and A's differ, B's box laid at
-// (ax, ay) of A; A's pixels outside A's word box count as unlit.
-double differing(const Box& wa, const Lit& litA, int ax, int ay, const Box& wb, const Lit& litB)
+// (ax, ay) of A; A's pixels outside its rectangle count as unlit.
+double differing(const Box& rectA, const Lit& litA, int ax, int ay, const Box& wb, const Lit& litB)
 {
     long n = 0;
     for (int dy = 0; dy < wb.height(); ++dy)
         for (int dx = 0; dx < wb.width(); ++dx) {
             const int x = ax + dx, y = ay + dy;
-            const bool inA = x <= wa.x1 && y <= wa.y1 && litA(x, y);
+            const bool inA = x >= rectA.x0 && x <= rectA.x1 && y >= rectA.y0 && y <= rectA.y1 && litA(x, y);
             n += inA != litB(wb.x0 + dx, wb.y0 + dy);
         }
     return double(n) / (double(wb.width()) * wb.height());
@@ -164,12 +166,15 @@ int main(int argc, char** argv)
         std::printf("1 0 0 0 0\n");
         return 1;
     }
-    // Every place of B's box within A's; where A's box is the narrower or
-    // the shorter, only its top left corner (or side).
+    // Every place of B's box within A's, and up to SLACK pixels past it: a
+    // lit speck of scenery beside A's word moves its box's corner.
+    const Box rectA{std::max(0, std::atoi(argv[2])), std::max(0, std::atoi(argv[3])),
+                    std::min(a.width, std::atoi(argv[2]) + std::atoi(argv[4])) - 1,
+                    std::min(a.height, std::atoi(argv[3]) + std::atoi(argv[5])) - 1};
     double least = 1;
-    for (int ay = wa.y0; ay == wa.y0 || ay + wb.height() - 1 <= wa.y1; ++ay)
-        for (int ax = wa.x0; ax == wa.x0 || ax + wb.width() - 1 <= wa.x1; ++ax)
-            least = std::min(least, differing(wa, litA, ax, ay, wb, litB));
+    for (int ay = wa.y0 - SLACK; ay <= std::max(wa.y0, wa.y1 - wb.height() + 1) + SLACK; ++ay)
+        for (int ax = wa.x0 - SLACK; ax <= std::max(wa.x0, wa.x1 - wb.width() + 1) + SLACK; ++ax)
+            least = std::min(least, differing(rectA, litA, ax, ay, wb, litB));
     std::printf("%.4f %d %d %d %d\n", least, wa.width(), wa.height(), wb.width(), wb.height());
     return 0;
 }

@@ -30,16 +30,7 @@ template <> GameManager* Ogre::Singleton<GameManager>::msSingleton = nullptr;
 
 namespace {
 const char* const WINDOW_TITLE = "Tessaline";
-
-// The folder a file is in: "." for a name without one.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
-} // namespace
 
 GameManager& GameManager::getSingleton() { return *msSingleton; }
 GameManager* GameManager::getSingletonPtr() { return msSingleton; }
@@ -178,7 +169,7 @@ void GameManager::start()
     inputManager = new InputManager(*sdlWindow);
     // A controllers' mappings file is read from beside the player's
     // settings.
-    startControllers(folderOf(plat::gameFile(plat::GameFile::Settings)));
+    startControllers(plat::folderOf(plat::gameFile(plat::GameFile::Settings)));
     changeState(&menuState);
     root->startRendering();
 }

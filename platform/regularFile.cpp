@@ -191,15 +191,6 @@ bool writeAll(int fd, const std::string& text, bool fromStart = false)
     return true;
 }
 
-// The folder holding the path, as a name that opens it.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // False, with errno set to error.
 bool refuse(int error)
 {
@@ -450,6 +441,14 @@ bool updateFile(const std::string& path, std::size_t maxBytes, const std::functi
     ::close(fd);
     errno = error;
     return ok;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 std::string executableFolder()

@@ -94,4 +94,8 @@ bool updateFile(const std::string& path, std::size_t maxBytes, const std::functi
 // empty when it cannot be found.
 std::string executableFolder();
 
+// The folder holding the path, as a name that opens it: "." for a bare
+// name, "/" for a file at the root.
+std::string folderOf(const std::string& path);
+
 } // namespace plat

@@ -1,10 +1,10 @@
 // A save whose ACL calls fail, seen from below: this executable stands
 // between the game's code and libacl, failing the calls a test names.
 #include "platform/regularFile.h"
+#include "tests/app/folder_snapshot.h"
 #include "tests/platform/run_as.h"
 
 #include <acl/libacl.h>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/acl.h>
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -61,21 +60,9 @@ namespace {
 
 std::string contents(const std::string& path)
 {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int entries(const std::string& dir)
-{
-    int n = 0;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
+    std::string text;
+    plat::readWholeRegularFile(path, 100, text);
+    return text;
 }
 
 // Any libacl call that fails refuses the save before anything is written,
@@ -122,7 +109,7 @@ TEST(AclFaults, AFailedAclCallRefusesTheSaveBeforeAnythingIsWritten)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(contents(path), "old");
-        EXPECT_EQ(entries(dir), 1) << "something left beside the table";
+        EXPECT_EQ(folderSnapshot(dir).size(), 1u) << "something left beside the table";
         // Without the fault the same save goes through.
         EXPECT_EQ(c.asAnotherUser ? runAs(PLAYER, {PLAYERS}, save) : save(), 0);
         EXPECT_EQ(contents(path), "new");

@@ -1,4 +1,5 @@
 #include "platform/regularFile.h"
+#include "tests/app/folder_snapshot.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
 
@@ -47,16 +48,7 @@ protected:
         rmdir((dir + "/dir").c_str());
         rmdir(dir.c_str());
     }
-    int entries() const
-    {
-        int n = 0;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                n += e->d_name[0] != '.';
-            closedir(d);
-        }
-        return n;
-    }
+    int entries() const { return int(folderSnapshot(dir).size()); }
     std::string dir;
 };
 

@@ -638,17 +638,7 @@ high_score)
   start_play
   # Nobody steers or fires: the asteroid waves aimed at the start position
   # take the lives one by one, some 70 s into the song.
-  t0=$(date +%s)
-  while :; do
-    [ $(( $(date +%s) - t0 )) -lt 200 ] || fail "no end screen after 200 s"
-    sleep 1
-    snap frame
-    if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
-      sleep 0.5; snap ended
-      [ "$(measure frame 0 0 800 600)" = "$(measure ended 0 0 800 600)" ] && break
-    fi
-  done
-  echo "end screen after $(( $(date +%s) - t0 )) s"
+  lose_game ended
   # The prompt and the name line under the outcome line, and the score
   # under them.
   NAME_LINE="335 75 560 100"
@@ -701,9 +691,16 @@ held_into_name|return_at_once)
   lose_game ended
   if [ "$scenario" = held_into_name ]; then
     # Long past the server's repeat delay, the name line still shows the
-    # cursor alone: as many pictures apart, the line stays as it was.
+    # cursor alone: the texts' colour (the outcome line's) in the first
+    # character's place, and none past it, where typed commas would push
+    # the cursor. (Scenery standing behind may be bright, but hardly of
+    # that very colour.)
     sleep 1.5; snap still
-    [ "$(measure still $NAME_LINE)" = "$(measure ended $NAME_LINE)" ] || fail "the held comma typed into the name"
+    end_colour=$("$region" --dominant "$run/still.ppm" $TOP_MIDDLE 100) || fail "no colour of the end screen's texts"
+    cursor=$("$region" "$run/still.ppm" 335 75 358 100 12 $end_colour | cut -d' ' -f1)
+    past=$("$region" "$run/still.ppm" 358 75 560 100 12 $end_colour | cut -d' ' -f1)
+    echo "the name line with comma held: $cursor pixels of the texts' colour in the cursor's place, $past past it"
+    [ "$cursor" -gt 5 ] && [ "$past" -lt 5 ] || fail "the held comma typed into the name"
     up comma
     # Typed as a player types, each key waited for on the name line.
     line_changed() { snap typed; [ "$(measure typed $NAME_LINE)" != "$(measure before $NAME_LINE)" ]; }

@@ -262,6 +262,16 @@ lose_game() {
   echo "end screen after $(( $(date +%s) - t0 )) s"
 }
 
+# From the high-score table: any key leaves it for the menu, and Escape
+# there ends the game.
+table_to_menu_and_quit() {
+  xdotool key x 2>/dev/null
+  wait_for menu2 "$MENU_PLAY" 20 || fail "a key did not leave the table for the menu"
+  key Escape
+  wait_exit 30 || fail "game still running after Escape on the menu"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
 back_to_menu_and_quit() {
   wait_for menu2 "$MENU_PLAY" 20 || fail "the menu did not come back"
   key Escape
@@ -671,12 +681,7 @@ high_score)
   left=$(cd "$run" && ls -A | grep '^scores\.kes.' || true)
   [ -z "$left" ] || fail "left beside the table: $left"
   echo "the table on disk: $(tr '\n' ' ' <"$run/scores.kes")"
-  # Any key leaves the table for the menu.
-  xdotool key x 2>/dev/null
-  wait_for menu2 "$MENU_PLAY" 20 || fail "a key did not leave the table for the menu"
-  key Escape
-  wait_exit 30 || fail "game still running after Escape on the menu"
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  table_to_menu_and_quit
   ;;
 held_into_name|return_at_once)
   # A game lost without a shot scores 0, which makes this table's third row.
@@ -722,11 +727,7 @@ held_into_name|return_at_once)
   want="Best\nann\n900\nbob\n700\n$name\n0\ncyd\n-1\ndee\n-3"
   [ "$(cat "$run/scores.kes")" = "$(printf %b "$want")" ] || fail "the table on disk: $(cat -A "$run/scores.kes")"
   echo "the table on disk: $(tr '\n' ' ' <"$run/scores.kes")"
-  xdotool key x 2>/dev/null
-  wait_for menu2 "$MENU_PLAY" 20 || fail "a key did not leave the table for the menu"
-  key Escape
-  wait_exit 30 || fail "game still running after Escape on the menu"
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  table_to_menu_and_quit
   ;;
 music_missing)
   reach_menu

@@ -220,13 +220,27 @@ int highScoreRank(int score, const std::string& path)
     return textOf(table, text) ? rank : HIGH_SCORE_NOT_KEPT;
 }
 
+namespace {
+
+// The entry under a name as the table keeps it.
+bool enterAs(int score, const std::string& stored, const std::string& path)
+{
+    return updateTable(path, [&](std::string& text) {
+        TableFile table;
+        return parseWhole(text, table) && enter(table.rows, score, stored) >= 0 && textOf(table, text);
+    });
+}
+
+} // namespace
+
 bool enterHighScore(int score, const std::string& name, const std::string& path)
 {
-    return highScoreNameFits(name) && updateTable(path, [&](std::string& text) {
-               TableFile table;
-               return parseWhole(text, table) && enter(table.rows, score, storedName(name)) >= 0 &&
-                      textOf(table, text);
-           });
+    return highScoreNameFits(name) && enterAs(score, storedName(name), path);
+}
+
+bool enterUnnamedHighScore(int score, const std::string& path)
+{
+    return enterAs(score, HIGH_SCORE_PLACEHOLDER, path);
 }
 
 bool rewriteHighScoreText(const std::string& original, const std::string& playerName, std::string& rewritten)

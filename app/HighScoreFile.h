@@ -84,6 +84,10 @@ int highScoreRank(int score, const std::string& path = HIGH_SCORE_FILE);
 // nothing is left beside it.
 bool enterHighScore(int score, const std::string& name, const std::string& path = HIGH_SCORE_FILE);
 
+// The same under HIGH_SCORE_PLACEHOLDER: a row that waits for its player's
+// name (a player with no login name), which a later rewrite fills in.
+bool enterUnnamedHighScore(int score, const std::string& path = HIGH_SCORE_FILE);
+
 // Puts the player's name (at most HIGH_SCORE_NAME_MAX characters kept) in
 // place of the first row named "___" and writes the table back, scores
 // unchanged, as one step like an entry. Returns false and writes nothing

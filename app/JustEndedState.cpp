@@ -5,6 +5,7 @@
 #include "app/DeleteAndNull.h"
 #include "app/GameManager.h"
 #include "app/HighScoreFile.h"
+#include "app/InputManager.h"
 #include "app/NameEntry.h"
 #include "app/PadInput.h"
 #include "app/Screens.h"
@@ -14,6 +15,7 @@
 #include "model/ModelManager.h"
 #include "platform/gameFiles.h"
 #include "platform/gameGroup.h"
+#include "platform/loginName.h"
 #include "platform/regularFile.h"
 
 bool gameWon = false;
@@ -33,9 +35,11 @@ const float OUTCOME_TOP = 25;
 const float PROMPT_TOP = 50;
 const float NAME_TOP = 75;
 // The score's line: right under the outcome, or under the name entry when
-// that is shown.
+// that is shown, as far below the name's low glyphs and the cursor as the
+// outcome line stands above the prompt, so that the cursor of an empty name
+// never reads as a line over the score.
 const float SCORE_TOP = 50;
-const float SCORE_UNDER_ENTRY_TOP = 100;
+const float SCORE_UNDER_ENTRY_TOP = 105;
 
 TextItem* makeText(float top, const std::string& text, const Ogre::ColourValue& colour)
 {
@@ -68,6 +72,10 @@ void JustEndedState::enter()
     playerName.clear();
     atCursor = ' ';
     scoreNotSaved = false;
+    // A key held from the game (a turn key as the last life went) would
+    // type its repeats into the name.
+    if (InputManager* keys = InputManager::getSingletonPtr())
+        keys->eventProcessor->holdBackHeldKeys();
     // The table is read and judged with the group that may save it.
     int rank = -1;
     bool mayReplace = true;
@@ -119,12 +127,13 @@ void JustEndedState::keyPressed(KeyEvent* e)
     case NameKey::CHANGED:
         nameText->setText(shownName(playerName, atCursor));
         break;
-    case NameKey::DONE:
-        // No name typed: the player let the entry go, and the table stays
-        // as it was.
-        if (playerName.empty()) {
-            backToMenu();
-        } else if (!highScoreNameFits(playerName)) {
+    case NameKey::DONE: {
+        // Return before any name keeps the score all the same, under the
+        // player's login name: "Press ENTER" is all the screen asks.
+        const bool typed = !playerName.empty();
+        if (!typed)
+            playerName = defaultPlayerName(plat::loginName());
+        if (typed && !highScoreNameFits(playerName)) {
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
         } else if (enterWithGameGroup()) {
@@ -134,6 +143,7 @@ void JustEndedState::keyPressed(KeyEvent* e)
             showScoreNotSaved();
         }
         break;
+    }
     case NameKey::IGNORED:
         break;
     }
@@ -142,7 +152,10 @@ void JustEndedState::keyPressed(KeyEvent* e)
 bool JustEndedState::enterWithGameGroup()
 {
     plat::GameGroupHold games;
-    return enterHighScore(finalScore, playerName, path);
+    // Only the default name can be the placeholder: a typed one is refused
+    // before.
+    return playerName == HIGH_SCORE_PLACEHOLDER ? enterUnnamedHighScore(finalScore, path)
+                                                : enterHighScore(finalScore, playerName, path);
 }
 
 void JustEndedState::showScoreNotSaved()

@@ -21,8 +21,10 @@ extern bool nameEntryEnabled;
 
 // Shown over the finished game's scene: the outcome line, the score and,
 // when the score makes the high-score table, the name entry, whose Return
-// enters the name and shows the table - or, when the table would not take
-// it, says so and goes back to the menu on the next Return. A table the
+// enters the name (the login name when none is typed) and shows the table -
+// or, when the table would not take it, says so and goes back to the menu
+// on the next Return. Keys held as the screen comes type nothing until
+// they are let go and pressed again. A table the
 // writer is sure to refuse (a link, a read-only table) asks for no name:
 // the screen says so at once.
 class JustEndedState : public DefaultGameState {
@@ -58,7 +60,7 @@ public:
 
 private:
     void backToMenu();
-    // Enters the score under the typed name, holding the group that may
+    // Enters the score under the player's name, holding the group that may
     // save the table.
     bool enterWithGameGroup();
     // Ends the finished game's scene and goes on to the next screen, with

@@ -1,5 +1,6 @@
 #include "app/NameEntry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/devices/keyboard.h"
@@ -70,6 +71,21 @@ NameKey nameEntryKey(std::string& name, char& atCursor, int key, unsigned charac
     atCursor = ' ';
     name.push_back(static_cast<char>(character));
     return NameKey::CHANGED;
+}
+
+std::string defaultPlayerName(const std::string& loginName)
+{
+    std::size_t cut = std::min(loginName.size(), HIGH_SCORE_NAME_MAX);
+    // Back to the start of a character the cut would split.
+    if (cut < loginName.size())
+        while (cut > 0 && (static_cast<unsigned char>(loginName[cut]) & 0xC0) == 0x80)
+            --cut;
+    std::string name = loginName.substr(0, cut);
+    // The table's own rule, a character at a time.
+    for (char& c : name)
+        if (!highScoreNameFits(std::string(1, c)))
+            c = '_';
+    return name.empty() ? HIGH_SCORE_PLACEHOLDER : name;
 }
 
 NameKey nameEntryKey(std::string& name, int key, unsigned character)

@@ -25,6 +25,13 @@ NameKey nameEntryKey(std::string& name, char& atCursor, int key, unsigned charac
 // The keyboard alone.
 NameKey nameEntryKey(std::string& name, int key, unsigned character);
 
+// The name a score is kept under when Return comes before any name: the
+// login name cut to HIGH_SCORE_NAME_MAX bytes (never inside a UTF-8
+// character), with every character the table cannot hold in a name (white
+// space, which separates its entries) as '_'; with no login name, the
+// table's HIGH_SCORE_PLACEHOLDER, a row waiting for its player's name.
+std::string defaultPlayerName(const std::string& loginName);
+
 // What the name line shows: the name and the cursor, or the character a
 // controller turned to in the cursor's place.
 inline std::string shownName(const std::string& name, char atCursor = ' ')

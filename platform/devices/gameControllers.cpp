@@ -66,6 +66,8 @@ GameControllers::GameControllers(const std::string& settingsFolder)
         !mappings.empty())
         SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(mappings.data(), int(mappings.size())), 1);
     pads.reserve(8);
+    events.reserve(FRAME_EVENTS_MAX);
+    steps.reserve(FRAME_EVENTS_MAX + 2);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         open(i);
 }
@@ -124,18 +126,29 @@ void GameControllers::handleEvent(const SDL_Event& event)
         pulledOut(event.jdevice.which);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-        for (Pad& p : pads)
-            if (p.id == event.cbutton.which)
-                p.tapped |= codeOf(event.cbutton.button);
+    case SDL_CONTROLLERBUTTONUP:
+        if (events.size() < FRAME_EVENTS_MAX && codeOf(event.cbutton.button))
+            events.push_back({event.cbutton.which, codeOf(event.cbutton.button),
+                              event.type == SDL_CONTROLLERBUTTONDOWN});
         break;
     default:
         break;
     }
 }
 
-void GameControllers::update(int nowMs, KeyListener& to, const InputReader* keyboard)
+PadButtons GameControllers::heldByEvents() const
 {
     PadButtons held = 0;
+    for (const Pad& p : pads)
+        held |= p.buttons | p.stick;
+    return held;
+}
+
+void GameControllers::update(int nowMs, KeyListener& to, const InputReader* keyboard)
+{
+    // The sticks first: a lean has no order among the buttons' events, and
+    // taken as the frame's from its start it hands a direction over from
+    // the D-pad without a release.
     for (std::size_t i = 0; i < pads.size();) {
         Pad& p = pads[i];
         // A removal whose event never came here.
@@ -144,21 +157,35 @@ void GameControllers::update(int nowMs, KeyListener& to, const InputReader* keyb
             pullOut = true;
             continue;
         }
-        PadButtons buttons = p.tapped;
-        p.tapped = 0;
-        for (const ButtonCode& b : BUTTONS)
-            if (SDL_GameControllerGetButton(p.controller, b.button))
-                buttons |= padBit(b.code);
         const int x = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTX);
         const int y = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTY);
         stickDirection(p.stick, PAD_LEFT, -x);
         stickDirection(p.stick, PAD_RIGHT, x);
         stickDirection(p.stick, PAD_UP, -y); // SDL's y grows downward
         stickDirection(p.stick, PAD_DOWN, y);
-        held |= buttons | p.stick;
         ++i;
     }
-    keys.update(held, nowMs, to, keyboard);
+    // Where the last frame left the buttons (a tap's release held back for
+    // this frame shows here), then each change in the order it came.
+    steps.clear();
+    steps.push_back(heldByEvents());
+    for (const ButtonEvent& e : events)
+        for (Pad& p : pads)
+            if (p.id == e.id) {
+                p.buttons = e.down ? (p.buttons | e.button) : (p.buttons & ~e.button);
+                steps.push_back(heldByEvents());
+            }
+    events.clear();
+    // SDL's state has the last word: a controller opened with a button down
+    // sent no press.
+    for (Pad& p : pads) {
+        p.buttons = 0;
+        for (const ButtonCode& b : BUTTONS)
+            if (SDL_GameControllerGetButton(p.controller, b.button))
+                p.buttons |= padBit(b.code);
+    }
+    steps.push_back(heldByEvents());
+    keys.update(steps.data(), int(steps.size()), nowMs, to, keyboard);
 }
 
 void GameControllers::setScreen(PadScreen screen)

@@ -7,10 +7,11 @@
 // are; one plugged in while the game runs is opened when SDL reports it,
 // one pulled out is closed and its pull-out reported.
 //
-// The buttons are read once a frame from SDL's state, which SDL updates
-// when events are pumped; a press SDL reported since the last frame counts
-// for one frame even when the button was let go before it, so a quick tap
-// is never lost. The screens get key events through PadKeys.
+// Every press and release SDL reports is kept, in order, and handed on
+// once a frame: a button let go and pressed again between two frames is a
+// second press, and a quick tap is never lost. The frame then reads SDL's
+// state, which SDL updates when events are pumped, for the stick and for
+// anything no event told. The screens get key events through PadKeys.
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
     bool started() const { return running; }
 
     // Any SDL event (others are ignored): opens a controller plugged in,
-    // closes one pulled out, and keeps a button's press for the next update.
+    // closes one pulled out, and keeps a button's press or release for the
+    // next update.
     void handleEvent(const SDL_Event& event);
 
     // Once a frame, after the frame's events: reads every controller and
@@ -75,9 +77,21 @@ private:
     struct Pad {
         _SDL_GameController* controller;
         int id; // SDL's instance id
-        PadButtons tapped;
+        PadButtons buttons; // as the events so far leave them
         PadButtons stick;
     };
+    // A press or release of a button, as SDL reported it.
+    struct ButtonEvent {
+        int id;
+        PadButtons button;
+        bool down;
+    };
+    // More in one frame are not kept: the frame's read of the state still
+    // leaves the buttons as they are.
+    static constexpr std::size_t FRAME_EVENTS_MAX = 64;
+
+    // What every controller holds, as the events so far leave it.
+    PadButtons heldByEvents() const;
 
     void open(int deviceIndex);
     void closeAt(std::size_t i);
@@ -86,6 +100,9 @@ private:
     bool running = false;
     bool pullOut = false;
     std::vector<Pad> pads;
+    std::vector<ButtonEvent> events;
+    // The held codes after each change of a frame, for PadKeys.
+    std::vector<PadButtons> steps;
     PadKeys keys;
 };
 

@@ -209,6 +209,8 @@ void GameWindow::pumpEvents(input::KeyTarget* target)
 
 input::InputReader* GameWindow::keys() { return &impl->reader; }
 
+void GameWindow::holdBackHeldKeys() { impl->reader.holdBackHeldKeys(); }
+
 bool GameWindow::closeRequested() const { return impl->closing; }
 
 void GameWindow::sync() { XSync(impl->display, False); }

@@ -48,6 +48,8 @@ public:
     // reader's held keys and, when target is given, reach its listeners.
     void pumpEvents(input::KeyTarget* target);
     input::InputReader* keys();
+    // The keys held now type no character until let go and pressed again.
+    void holdBackHeldKeys();
 
     // Whether the window's close button was pressed (or the program was
     // asked to quit) at any time so far.

@@ -16,6 +16,8 @@ void KeyReader::beginFrame() { latched.fill(false); }
 
 void KeyReader::press(int serverKey, int group, int level)
 {
+    // A repeat too: the text it types comes next.
+    lastPressed = isKey(serverKey) ? serverKey : -1;
     // A repeat of a held key, or a key that is no game key.
     if (!isKey(serverKey) || pressedAs[std::size_t(serverKey)] != KC_UNASSIGNED)
         return;
@@ -44,6 +46,9 @@ void KeyReader::releaseHeld(int serverKey)
     if (key == KC_UNASSIGNED)
         return;
     pressedAs[std::size_t(serverKey)] = KC_UNASSIGNED;
+    heldBack[std::size_t(serverKey)] = false;
+    if (lastPressed == serverKey)
+        lastPressed = -1;
     if (key == NO_GAME_KEY)
         return;
     if (--holders[std::size_t(key)] == 0 && target)
@@ -68,8 +73,16 @@ void KeyReader::focusIn(const HeldKeys& held, int group, int level)
 
 void KeyReader::text(unsigned int character)
 {
+    if (lastPressed >= 0 && heldBack[std::size_t(lastPressed)])
+        return;
     if (target)
         target->firePressed(KC_UNASSIGNED, character);
+}
+
+void KeyReader::holdBackHeldKeys()
+{
+    for (int k = 0; k < KEYS; ++k)
+        heldBack[std::size_t(k)] = pressedAs[std::size_t(k)] != KC_UNASSIGNED;
 }
 
 bool KeyReader::isKeyDown(int key) const

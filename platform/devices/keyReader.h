@@ -6,7 +6,9 @@
 // A key is the game key it was pressed as until it is let go, whatever
 // group is in use by then. A press counts for at least one frame: a key
 // pressed and let go between two frames reads held in the frame after, so
-// a tap fires once. Repeats of a held key add nothing.
+// a tap fires once. Repeats of a held key add nothing. The characters a key
+// types follow its press; a key held back from typing (see
+// holdBackHeldKeys) types nothing until it is let go and pressed again.
 //
 // Knows no X: the window's event pump feeds it.
 #include <array>
@@ -38,8 +40,13 @@ public:
     // The window has the keyboard again: the keys the server holds now
     // are pressed, in the group and level in use, and any other let go.
     void focusIn(const HeldKeys& held, int group, int level);
-    // A character typed, passed on as a press of KC_UNASSIGNED.
+    // A character typed, passed on as a press of KC_UNASSIGNED, unless
+    // the last key pressed is held back.
     void text(unsigned int character);
+    // The keys held now type nothing, their repeats neither, until they
+    // are let go and pressed again: a key held from one screen does not
+    // type into the next.
+    void holdBackHeldKeys();
 
     // Held, or pressed since the last frame began.
     bool isKeyDown(int key) const override;
@@ -55,6 +62,8 @@ private:
     std::array<std::uint8_t, KEYS> pressedAs{};  // by server key; see NO_GAME_KEY
     std::array<std::uint8_t, KEYS> holders{};    // by game key: server keys holding it
     std::array<bool, KEYS> latched{};            // by game key: pressed this frame
+    std::array<bool, KEYS> heldBack{};           // by server key: types nothing
+    int lastPressed = -1;                        // the server key the next text comes from
 };
 
 } // namespace input

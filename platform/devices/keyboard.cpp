@@ -12,6 +12,7 @@ public:
     explicit WindowKeyboard(plat::GameWindow& w) : window(w) {}
     void capture(KeyTarget& target) override { window.pumpEvents(&target); }
     InputReader* reader() override { return window.keys(); }
+    void holdBackHeldKeys() override { window.holdBackHeldKeys(); }
 
 private:
     plat::GameWindow& window;
@@ -63,6 +64,12 @@ void EventProcessor::processEvents()
 {
     if (device && processing)
         device->capture(target);
+}
+
+void EventProcessor::holdBackHeldKeys()
+{
+    if (device)
+        device->holdBackHeldKeys();
 }
 
 InputReader* EventProcessor::getInputReader() { return device ? device->reader() : nullptr; }

@@ -79,6 +79,8 @@ public:
     // Reads what happened since the last call and reports it to the target.
     virtual void capture(KeyTarget& target) = 0;
     virtual InputReader* reader() = 0;
+    // The keys held now type no character until let go and pressed again.
+    virtual void holdBackHeldKeys() {}
 };
 
 // The keyboard of the game window: a capture is the window's pass over its
@@ -105,6 +107,10 @@ public:
 
     InputReader* getInputReader();
     KeyTarget* getKeyTarget() { return &target; }
+
+    // The keys held now type no character until let go and pressed again:
+    // a screen that takes typing calls it as it comes.
+    void holdBackHeldKeys();
 
 private:
     std::unique_ptr<KeyboardDevice> device;

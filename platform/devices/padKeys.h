@@ -8,6 +8,12 @@
 // menu's A, which chose "Play", is let go as the Return it was, not taken
 // for a shot). A key held on the keyboard as well is one held key: no
 // second press while the keyboard holds it, no release while it still does.
+//
+// A frame hands over every change of the buttons it saw, in order, as the
+// keyboard's events come: a button let go and pressed again within one
+// frame is a release and a second press. A press counts for at least one
+// frame: a button pressed and let go within one frame is let go in the
+// next, so a screen that reads held keys sees a tap once.
 // Knows no SDL; no allocation.
 #include <array>
 
@@ -23,15 +29,25 @@ public:
     void setScreen(PadScreen screen);
     PadScreen screen() const { return current; }
 
-    // The pad codes held this frame, on any controller: presses and releases
-    // on the edges, and the repeats that are due by nowMs, to the listener.
-    // `keyboard`, when given, is asked whether it holds a key already.
-    void update(PadButtons held, int nowMs, KeyListener& to, const InputReader* keyboard = nullptr);
+    // The pad codes held on any controller after each change of the frame,
+    // in order (the last: held now): presses and releases on the edges,
+    // and the repeats that are due by nowMs, to the listener. `keyboard`,
+    // when given, is asked whether it holds a key already.
+    void update(const PadButtons* steps, int count, int nowMs, KeyListener& to,
+                const InputReader* keyboard = nullptr);
+    // A frame that saw no change but the held codes.
+    void update(PadButtons held, int nowMs, KeyListener& to, const InputReader* keyboard = nullptr)
+    {
+        update(&held, 1, nowMs, to, keyboard);
+    }
 
     // Whether any controller holds a button that is this key now.
     bool isDown(int key) const { return key >= 0 && key < ALL_KEY_CODES && holders[std::size_t(key)] > 0; }
 
 private:
+    // One change: presses before releases.
+    void step(PadScreen screen, PadButtons held, int nowMs, KeyListener& to, const InputReader* keyboard);
+
     PadScreen current = PadScreen::Menu;
     PadButtons down = 0;
     // The key each held code was pressed as (0: none), and when it repeats

@@ -199,6 +199,20 @@ TEST_F(HighScoreEntry, TheLowestDropsAndTheScoreGoesBelowEveryRowThatBeatsIt)
 
 // A short or damaged file keeps no score, a missing one asks for none, and
 // neither is ever written.
+// A player with no login name: the score waits under the placeholder for a
+// rewrite to name it, and ranks as any score.
+TEST_F(HighScoreEntry, AnUnnamedScoreWaitsForItsNameInTheRow)
+{
+    write("T\na\n9\nb\n7\nc\n5\nd\n3\ne\n1\n");
+    EXPECT_FALSE(enterUnnamedHighScore(1, path)) << "beats no row";
+    ASSERT_TRUE(enterUnnamedHighScore(6, path));
+    EXPECT_EQ(contents(), "T\na\n9\nb\n7\n___\n6\nc\n5\nd\n3\n");
+    ASSERT_TRUE(rewriteHighScores("kim", path));
+    EXPECT_EQ(readHighScores(path)[2], (HighScoreRow{"kim", 6}));
+    write("T\na 9\nb 8\n");
+    EXPECT_FALSE(enterUnnamedHighScore(50000, path)) << "no whole table";
+}
+
 TEST_F(HighScoreEntry, NoWholeTableIsNeverRankedOrWritten)
 {
     const char* bad[] = {

@@ -201,3 +201,32 @@ TEST(NameEntryTest, TypedByAVirtualController)
     EXPECT_EQ(entry.done, 1);
     EXPECT_EQ(entry.name, "BaA");
 }
+
+// Return before any name: the login name as the table can keep it, read
+// back as itself, or the row that waits for a name.
+TEST(NameEntryTest, TheDefaultNameIsTheLoginNameAsTheTableCanHoldIt)
+{
+    const struct {
+        std::string login;
+        std::string name;
+    } cases[] = {
+        {"kim", "kim"},
+        {"kimberly", "kimberly"},            // exactly the limit
+        {"zaphod.beeblebrox", "zaphod.b"},   // cut
+        {"ann lee", "ann_lee"},              // the blank would split the entry
+        {"a\tb\nc\rd\ve\ff", "a_b_c_d_"},    // every separator the table reads, then cut
+        {"abcdefgh ", "abcdefgh"},           // a blank past the cut goes with it
+        {" ", "_"},
+        {"", "___"},                         // no login name: the row waits for one
+        {"___", "___"},
+        {"J\xc3\xbcrgen_x", "J\xc3\xbcrgen_"}, // a whole character within the limit
+        {"Jo\xc3\xabl-t\xc3\xa9", "Jo\xc3\xabl-t"},  // never half of one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.login));
+        const std::string name = defaultPlayerName(c.login);
+        EXPECT_EQ(name, c.name);
+        EXPECT_LE(name.size(), HIGH_SCORE_NAME_MAX);
+        EXPECT_TRUE(highScoreNameFits(name) || name == HIGH_SCORE_PLACEHOLDER);
+    }
+}

@@ -58,6 +58,7 @@ protected:
 
     padtest::JoystickLayer layer;
     Recorder keys;
+    int padRow = 0; // the button a table's row works
 };
 
 const char* screenName(PadScreen s)
@@ -382,6 +383,65 @@ TEST_F(GameControllersTest, ATapShorterThanAFrameIsAPressForOneFrame)
     EXPECT_EQ(keys.take(), Events{down(KC_P)});
     frame(pads, 32, keys);
     EXPECT_EQ(keys.take(), Events{up(KC_P)});
+}
+
+// SDL's Linux driver reports each change of a real controller's button as
+// an event of its own, so changes within one frame are seen by pumps of
+// their own: every one counts, as the keyboard's do.
+TEST_F(GameControllersTest, AButtonLetGoAndPressedAgainWithinOneFrameIsASecondPress)
+{
+    const struct {
+        PadScreen screen;
+        int button;
+        int key;
+    } rows[] = {
+        {PadScreen::Play, SDL_CONTROLLER_BUTTON_START, KC_P},
+        {PadScreen::Play, SDL_CONTROLLER_BUTTON_A, KC_SPACE},
+        {PadScreen::Play, SDL_CONTROLLER_BUTTON_DPAD_LEFT, KC_LEFT},
+        {PadScreen::Menu, SDL_CONTROLLER_BUTTON_START, KC_RETURN},
+        {PadScreen::Menu, SDL_CONTROLLER_BUTTON_A, KC_RETURN},
+        {PadScreen::Menu, SDL_CONTROLLER_BUTTON_DPAD_DOWN, KC_DOWN},
+    };
+    GameControllers pads("");
+    VirtualPad pad;
+    int now = 0;
+    frame(pads, now, keys);
+    // Each change of the button, then the frame.
+    const auto changes = [&](std::initializer_list<bool> downs) {
+        for (bool down : downs) {
+            pad.hold(padRow, down);
+            padtest::pumpEvents(pads);
+        }
+        pads.update(now += 16, keys);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(screenName(row.screen)) + " button " + std::to_string(row.button));
+        pads.setScreen(row.screen);
+        padRow = row.button;
+        changes({true});
+        EXPECT_EQ(keys.take(), Events{down(row.key)});
+        // Held, let go and pressed again: a release and a second press.
+        changes({false, true});
+        EXPECT_EQ(keys.take(), (Events{up(row.key), down(row.key)}));
+        EXPECT_TRUE(pads.isDown(row.key));
+        // Held, let go, pressed and let go again: the second press holds
+        // the key for this frame, and the release comes in the next.
+        changes({false, true, false});
+        EXPECT_EQ(keys.take(), (Events{up(row.key), down(row.key)}));
+        EXPECT_TRUE(pads.isDown(row.key));
+        changes({});
+        EXPECT_EQ(keys.take(), Events{up(row.key)});
+        // From up: two taps within one frame are two presses.
+        changes({true, false, true, false});
+        EXPECT_EQ(keys.take(), (Events{down(row.key), up(row.key), down(row.key)}));
+        // A tap in the frame that lets the last one go.
+        changes({true, false});
+        EXPECT_EQ(keys.take(), (Events{up(row.key), down(row.key)}));
+        changes({});
+        EXPECT_EQ(keys.take(), Events{up(row.key)});
+        EXPECT_FALSE(pads.isDown(row.key));
+    }
+    EXPECT_EQ(keys.unclicked, 0);
 }
 
 TEST_F(GameControllersTest, APullOutIsReportedOnceAndItsHeldKeysLetGo)

@@ -182,4 +182,45 @@ TEST_F(KeyReaderTest, TypedCharactersComeAsPressesOfNoGameKey)
     EXPECT_TRUE(reader.isKeyDown(KC_P));
 }
 
+// The window feeds a key's press, then the text it types (repeats too).
+// Keys held back when a screen that takes typing comes type nothing, their
+// repeats neither, until let go and pressed again; other keys type.
+TEST_F(KeyReaderTest, AHeldBackKeyTypesNothingUntilLetGoAndPressedAgain)
+{
+    const auto typed = [&](int serverKey, char c) {
+        reader.press(serverKey, US, 0);
+        reader.text(static_cast<unsigned char>(c));
+    };
+    typed(X_COMMA, ',');  // a turn key as the last life goes
+    typed(X_M, 'm');      // no game key, held too
+    take();
+    reader.holdBackHeldKeys();
+    for (int i = 0; i < 5; ++i)
+        typed(X_COMMA, ',');
+    typed(X_M, 'm');
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(reader.isKeyDown(KC_COMMA)) << "still a held game key";
+    // Another key pressed meanwhile types, and the held one repeats no more
+    // (the server repeats the last key pressed).
+    typed(X_P, 'p');
+    reader.release(X_P);
+    EXPECT_EQ(take(), (std::vector<std::string>{PRESSED_P, "pressed 0 'p'", RELEASED_P}));
+    // Let go and pressed again, each types as any key.
+    reader.release(X_COMMA);
+    reader.release(X_M);
+    take();
+    typed(X_COMMA, ',');
+    typed(X_COMMA, ',');
+    typed(X_M, 'm');
+    EXPECT_EQ(take(), (std::vector<std::string>{"pressed " + std::to_string(KC_COMMA), "pressed 0 ','",
+                                                "pressed 0 ','", "pressed 0 'm'"}));
+    // Text with no key before it (an input method's) is typed.
+    reader.release(X_COMMA);
+    reader.release(X_M);
+    take();
+    reader.holdBackHeldKeys();
+    reader.text('k');
+    EXPECT_EQ(take(), (std::vector<std::string>{"pressed 0 'k'"}));
+}
+
 } // namespace

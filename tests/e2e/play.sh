@@ -10,7 +10,10 @@
 # again and again), second_group (the turn key of a layout's second group),
 # whole_game (a whole game to the end screen
 # and back), high_score (a game whose score makes the table, and a name
-# typed into it), and the game in time with its music, heard through a real
+# typed into it), held_into_name (a turn key held as the game is lost types
+# nothing into the name; a name typed after is kept as typed),
+# return_at_once (Return on the end screen keeps the score under the login
+# name), and the game in time with its music, heard through a real
 # sound device (OpenAL's wave writer, which writes the mix to a file as it
 # plays): music_missing (no music file), music_short (music that ends 25 s
 # into the song), stopped_whole (the whole program stopped 20 s and
@@ -240,6 +243,34 @@ pause_and_resume() {  # pause_and_resume NAME SECONDS
 }
 # The loudness of the last SECONDS of what the game has played.
 level() { "$wavlevel" "$run/out.wav" "$1"; }
+
+# lose_game NAME: nobody fires, and the asteroid waves take the lives; waits
+# for the end screen's line, and for picture NAME of the screen standing
+# still.
+lose_game() {
+  local t0
+  t0=$(date +%s)
+  while :; do
+    [ $(( $(date +%s) - t0 )) -lt 200 ] || fail "no end screen after 200 s"
+    sleep 1
+    snap frame
+    if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
+      sleep 0.5; snap "$1"
+      [ "$(measure frame 0 0 800 600)" = "$(measure "$1" 0 0 800 600)" ] && break
+    fi
+  done
+  echo "end screen after $(( $(date +%s) - t0 )) s"
+}
+
+# From the high-score table: any key leaves it for the menu, and Escape
+# there ends the game.
+table_to_menu_and_quit() {
+  xdotool key x 2>/dev/null
+  wait_for menu2 "$MENU_PLAY" 20 || fail "a key did not leave the table for the menu"
+  key Escape
+  wait_exit 30 || fail "game still running after Escape on the menu"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
 
 back_to_menu_and_quit() {
   wait_for menu2 "$MENU_PLAY" 20 || fail "the menu did not come back"
@@ -617,17 +648,7 @@ high_score)
   start_play
   # Nobody steers or fires: the asteroid waves aimed at the start position
   # take the lives one by one, some 70 s into the song.
-  t0=$(date +%s)
-  while :; do
-    [ $(( $(date +%s) - t0 )) -lt 200 ] || fail "no end screen after 200 s"
-    sleep 1
-    snap frame
-    if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
-      sleep 0.5; snap ended
-      [ "$(measure frame 0 0 800 600)" = "$(measure ended 0 0 800 600)" ] && break
-    fi
-  done
-  echo "end screen after $(( $(date +%s) - t0 )) s"
+  lose_game ended
   # The prompt and the name line under the outcome line, and the score
   # under them.
   NAME_LINE="335 75 560 100"
@@ -660,12 +681,53 @@ high_score)
   left=$(cd "$run" && ls -A | grep '^scores\.kes.' || true)
   [ -z "$left" ] || fail "left beside the table: $left"
   echo "the table on disk: $(tr '\n' ' ' <"$run/scores.kes")"
-  # Any key leaves the table for the menu.
-  xdotool key x 2>/dev/null
-  wait_for menu2 "$MENU_PLAY" 20 || fail "a key did not leave the table for the menu"
-  key Escape
-  wait_exit 30 || fail "game still running after Escape on the menu"
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  table_to_menu_and_quit
+  ;;
+held_into_name|return_at_once)
+  # A game lost without a shot scores 0, which makes this table's third row.
+  printf 'Best\nann\n900\nbob\n700\ncyd\n-1\ndee\n-3\neve\n-5\n' >"$run/scores.kes"
+  NAME_LINE="335 75 560 100"
+  TABLE_SCORES="465 195 600 400"
+  reach_menu
+  start_play
+  # held_into_name: comma, a turn key, held from the start of the game to
+  # past the end screen's coming; the server repeats it all the while.
+  [ "$scenario" = held_into_name ] && down comma
+  lose_game ended
+  if [ "$scenario" = held_into_name ]; then
+    # Long past the server's repeat delay, the name line still shows the
+    # cursor alone: the texts' colour (the outcome line's) in the first
+    # character's place, and none past it, where typed commas would push
+    # the cursor. (Scenery standing behind may be bright, but hardly of
+    # that very colour.)
+    sleep 1.5; snap still
+    end_colour=$("$region" --dominant "$run/still.ppm" $TOP_MIDDLE 100) || fail "no colour of the end screen's texts"
+    cursor=$("$region" "$run/still.ppm" 335 75 358 100 12 $end_colour | cut -d' ' -f1)
+    past=$("$region" "$run/still.ppm" 358 75 560 100 12 $end_colour | cut -d' ' -f1)
+    echo "the name line with comma held: $cursor pixels of the texts' colour in the cursor's place, $past past it"
+    [ "$cursor" -gt 5 ] && [ "$past" -lt 5 ] || fail "the held comma typed into the name"
+    up comma
+    # Typed as a player types, each key waited for on the name line.
+    line_changed() { snap typed; [ "$(measure typed $NAME_LINE)" != "$(measure before $NAME_LINE)" ]; }
+    cp "$run/still.ppm" "$run/typed.ppm"
+    for k in k i m; do
+      mv "$run/typed.ppm" "$run/before.ppm"
+      xdotool key "$k" 2>/dev/null
+      poll_until 30 line_changed || fail "the name line did not change on $k"
+    done
+    name=kim
+  else
+    # The login name as the table keeps it: its first 8 characters, a
+    # blank as '_'.
+    name=$(id -un | cut -c1-8 | tr ' \t' '__')
+    [ -n "$name" ] || name=___
+  fi
+  xdotool key Return 2>/dev/null
+  wait_for table "$TABLE_SCORES" 20 100 100 || fail "Return did not show the high-score table"
+  want="Best\nann\n900\nbob\n700\n$name\n0\ncyd\n-1\ndee\n-3"
+  [ "$(cat "$run/scores.kes")" = "$(printf %b "$want")" ] || fail "the table on disk: $(cat -A "$run/scores.kes")"
+  echo "the table on disk: $(tr '\n' ' ' <"$run/scores.kes")"
+  table_to_menu_and_quit
   ;;
 music_missing)
   reach_menu

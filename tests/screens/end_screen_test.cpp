@@ -7,7 +7,9 @@
 #include "app/NameEntry.h"
 #include "app/Screens.h"
 #include "app/SoundManager.h"
+#include "app/TextFrame.h"
 #include "model/ModelManager.h"
+#include "platform/loginName.h"
 #include "tests/app/folder_snapshot.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -76,6 +80,11 @@ protected:
         ScreenTest::SetUp();
         if (IsSkipped())
             return;
+        startOverAFinishedGame();
+    }
+    // The table and a finished game under the end screen, once the window is up.
+    void startOverAFinishedGame()
+    {
         JustEndedState::path = path;
         HighScoresState::path = path;
         SoundManager::getSingleton().setPaused(SOUND_MENU_MUSIC, true);
@@ -178,7 +187,7 @@ TEST_F(EndScreenTest, AScoreThatMakesTheTableAsksForTheNameAndReturnWritesIt)
     EXPECT_EQ(caption(justEndedState.scoreText), "Score 8000");
     EXPECT_TRUE(shownOnScreen(justEndedState.scoreText));
     EXPECT_EQ(leftOf(justEndedState.scoreText), 340);
-    EXPECT_EQ(topOf(justEndedState.scoreText), 100);
+    EXPECT_EQ(topOf(justEndedState.scoreText), 105);
     EXPECT_EQ(colourOf(justEndedState.scoreText), colourOf(justEndedState.outcomeText));
 
     type("Zx");
@@ -214,6 +223,97 @@ TEST_F(EndScreenTest, AScoreThatMakesTheTableAsksForTheNameAndReturnWritesIt)
     EXPECT_FALSE(nameEntryEnabled);
 }
 
+// The rows of window pixels a text lights, the end screen's other texts
+// blanked for the picture: the first and the last (-1, -1: none).
+struct LitRows {
+    int first = -1, last = -1;
+};
+
+class EndScreenLayout : public EndScreenTest, public ::testing::WithParamInterface<std::pair<unsigned, unsigned>> {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::start(GetParam().first, GetParam().second);
+        if (IsSkipped())
+            return;
+        EndScreenTest::startOverAFinishedGame();
+    }
+
+    LitRows rowsOf(TextItem* only)
+    {
+        TextItem* texts[] = {justEndedState.outcomeText, justEndedState.promptText, justEndedState.nameText,
+                             justEndedState.scoreText};
+        std::string captions[4];
+        for (int i = 0; i < 4; ++i) {
+            captions[i] = caption(texts[i]);
+            if (texts[i] != only)
+                texts[i]->setText("");
+        }
+        // The play screen draws the texts over its scene; the stand-in has
+        // them drawn for the picture.
+        standIn.scene->addRenderQueueListener(game->overlaySystem);
+        game->root->renderOneFrame();
+        standIn.scene->removeRenderQueueListener(game->overlaySystem);
+        const unsigned w = game->window->getWidth(), h = game->window->getHeight();
+        std::vector<unsigned char> rgb(std::size_t(w) * h * 3, 0);
+        Ogre::PixelBox box(w, h, 1, Ogre::PF_BYTE_RGB, rgb.data());
+        game->window->copyContentsToMemory(box, box);
+        for (int i = 0; i < 4; ++i)
+            texts[i]->setText(captions[i]);
+        LitRows rows;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w * 3; ++x)
+                if (rgb[std::size_t(y) * w * 3 + x] > 40) {
+                    rows.last = int(y);
+                    if (rows.first < 0)
+                        rows.first = int(y);
+                    break;
+                }
+        return rows;
+    }
+};
+
+// The name line, the cursor alone or a full name with every low glyph, its
+// shadow one frame pixel below, stands clear of the score's line under it:
+// as far from it as the outcome line stands from the prompt under that.
+TEST_P(EndScreenLayout, TheNameLineNeverTouchesTheScoreUnderIt)
+{
+    std::ofstream(path) << "Best\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n";
+    justEndedState.setFinalScore(8000);
+    endGame(false);
+    frame(1100);
+    ASSERT_TRUE(nameEntryEnabled);
+    const float scale = TextFrame::fitting(GetParam().first, GetParam().second).scale;
+    const LitRows outcome = rowsOf(justEndedState.outcomeText);
+    const LitRows prompt = rowsOf(justEndedState.promptText);
+    const LitRows score = rowsOf(justEndedState.scoreText);
+    ASSERT_GE(outcome.first, 0);
+    ASSERT_GE(score.first, 0);
+    const int lineGap = prompt.first - outcome.last;
+    for (const std::string name : {"", "gjpqy_,;"}) {
+        SCOPED_TRACE("the name \"" + name + "\"");
+        for (char c : name)
+            press(30, static_cast<unsigned char>(c));
+        ASSERT_EQ(caption(justEndedState.nameText), name + "_");
+        const LitRows line = rowsOf(justEndedState.nameText);
+        ASSERT_GE(line.first, 0);
+        const int shadowLast = line.last + int(std::ceil(scale));
+        EXPECT_GT(score.first, shadowLast + 1) << "the name line's last row " << line.last << ", the score's first "
+                                               << score.first;
+        EXPECT_GE(score.first - line.last, lineGap) << "the outcome line stands " << lineGap << " rows from the prompt";
+        std::printf("[ layout ] %ux%u: outcome %d-%d, prompt %d-%d, name \"%s\" %d-%d, score %d-%d\n", GetParam().first,
+                    GetParam().second, outcome.first, outcome.last, prompt.first, prompt.last, name.c_str(), line.first,
+                    line.last, score.first, score.last);
+        for (std::size_t i = 0; i < name.size(); ++i)
+            press(input::KC_BACK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EndScreenLayout,
+                         ::testing::Values(std::make_pair(800u, 600u),
+                                           // wide: scaled down to its height, centred across
+                                           std::make_pair(1024u, 480u)));
+
 // A score off the table, or no table at all, asks nothing and says nothing;
 // a table there that cannot be read says at once that the score is not
 // saved, whatever the score. Nothing is written either way.
@@ -245,7 +345,7 @@ TEST_F(EndScreenTest, AScoreOffTheTableOrABadFileAsksNothingAndWritesNothing)
         // between, under the notice when one shows.
         EXPECT_EQ(caption(justEndedState.scoreText), "Score " + std::to_string(c.score));
         EXPECT_TRUE(shownOnScreen(justEndedState.scoreText));
-        EXPECT_EQ(topOf(justEndedState.scoreText), c.notSaved ? 100 : 50);
+        EXPECT_EQ(topOf(justEndedState.scoreText), c.notSaved ? 105 : 50);
         type("joe");
         press(input::KC_RETURN, '\r');
         EXPECT_EQ(top(), &menuState);
@@ -275,22 +375,30 @@ TEST_F(EndScreenTest, ATableHeldUnderALeaseIsWaitedForOrSaidNotSaved)
         EXPECT_TRUE(shownOnScreen(justEndedState.promptText));
         EXPECT_EQ(caption(justEndedState.promptText), letsGo ? "Well played.  Enter your name:" : "Score not saved");
         EXPECT_EQ(shownOnScreen(justEndedState.nameText), letsGo);
+        type("kim");
         press(input::KC_RETURN, '\r');
-        EXPECT_EQ(top(), &menuState);
-        EXPECT_EQ(contents(), table);
+        EXPECT_EQ(top(), letsGo ? static_cast<GameState*>(&highScoresState) : &menuState);
+        EXPECT_EQ(contents(), letsGo ? "Best\nann\n9000\nkim\n8000\nbob\n7000\ncyd\n5000\ndee\n3000\n" : table);
         game->changeState(&standIn);
     }
 }
 
-TEST_F(EndScreenTest, ReturnWithoutANameLeavesTheTableAlone)
+// "Press ENTER" at once keeps the score, under the player's login name as
+// the table holds it.
+TEST_F(EndScreenTest, ReturnBeforeANameKeepsTheScoreUnderTheLoginName)
 {
-    const char* table = "Best\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n";
-    std::ofstream(path) << table;
+    const std::string name = defaultPlayerName(plat::loginName());
+    ASSERT_FALSE(plat::loginName().empty()) << "the test's user has no entry in the password database";
+    std::ofstream(path) << "Best\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n";
     justEndedState.setFinalScore(99999);
     endGame(true);
     press(input::KC_RETURN, '\r');
+    ASSERT_EQ(top(), &highScoresState);
+    EXPECT_EQ(caption(highScoresState.nameTexts[0]), name);
+    EXPECT_EQ(caption(highScoresState.scoreTexts[0]), "99999");
+    EXPECT_EQ(contents(), "Best\n" + name + "\n99999\nann\n9000\nbob\n7000\ncyd\n5000\ndee\n3000\n");
+    press(45, 'x');
     EXPECT_EQ(top(), &menuState);
-    EXPECT_EQ(contents(), table);
 }
 
 // --- the table's file against what can stand at its path ---
@@ -541,7 +649,7 @@ const FileCase FILE_CASES[] = {
     {"an unsorted table: the lowest drops", table(UNSORTED),
      "Best\nann\n500\nbob\n9000\nkim\n100\ndee\n7000\neve\n3000\n", Told::SAVED,
      "Best\nann\n500\nbob\n9000\nkim\n8000\ndee\n7000\neve\n3000\n"},
-    {"the name ___", table(TABLE), nullptr, Told::STILL_ASKING, nullptr, "___"},
+    {"the name ___, then kim", table(TABLE), nullptr, Told::STILL_ASKING, ENTERED.c_str(), "___"},
     {"a name in Latin-1", table(LATIN1),
      "Best\nJ\xfcrgen\n9000\nkim\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n", Told::SAVED,
      "Best\nJ\xfcrgen\n9000\nkim\n8000\n___\n7000\ncyd\n5000\ndee\n3000\n", "kim", "J?rgen"},
@@ -590,7 +698,7 @@ protected:
             EXPECT_EQ(topOf(justEndedState.promptText), 50);
             EXPECT_EQ(colourOf(justEndedState.promptText), colourOf(justEndedState.outcomeText));
             EXPECT_FALSE(shownOnScreen(justEndedState.nameText));
-            EXPECT_EQ(topOf(justEndedState.scoreText), 100); // under the notice
+            EXPECT_EQ(topOf(justEndedState.scoreText), 105); // under the notice
         }
         type(GetParam().name);
         if (told == Told::REFUSED) {
@@ -622,10 +730,14 @@ protected:
             ASSERT_EQ(top(), &justEndedState);
             EXPECT_EQ(caption(justEndedState.promptText), "Well played.  Enter your name:");
             EXPECT_EQ(caption(justEndedState.nameText), GetParam().name + "_");
-            // Letting the entry go leaves the table as it is.
+            // Another name is taken.
             for (std::size_t i = 0; i < GetParam().name.size(); ++i)
                 press(input::KC_BACK);
+            type("kim");
             press(input::KC_RETURN, '\r');
+            ASSERT_EQ(top(), &highScoresState);
+            EXPECT_TRUE(shows("kim", "8000"));
+            press(input::KC_SPACE, ' ');
             break;
         }
         EXPECT_EQ(top(), &menuState);

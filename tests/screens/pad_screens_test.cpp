@@ -10,9 +10,11 @@
 #include "app/InputManager.h"
 #include "app/MenuLogic.h"
 #include "app/PadInput.h"
+#include "world/kestor.h"
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -212,6 +214,60 @@ TEST_F(PadScreens, TheDPadAndTheStickAreTheArrowsInPlay)
     EXPECT_FALSE(playState.reader->isKeyDown(input::KC_COMMA));
 }
 
+// A button let go and pressed again between two frames, each change
+// pumped on its own as SDL's Linux driver reports a real controller's: the
+// screen gets a release and a second press.
+TEST_F(PadScreens, AButtonLetGoAndPressedAgainWithinOneFrameIsASecondPressInPlayAndOnTheMenu)
+{
+    const auto againWithinAFrame = [&](int button) {
+        pad->letGo(button);
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            game->padInput->sdlEvent(e);
+        pad->hold(button);
+        padFrame();
+    };
+    const struct {
+        const char* what;
+        int button;
+        bool inPlay;
+        // What the screen shows after the first press, and after the second.
+        std::function<bool()> afterFirst, afterSecond;
+    } rows[] = {
+        {"Start pauses and resumes", SDL_CONTROLLER_BUTTON_START, true,
+         [&] { return world().phase == PHASE_PAUSED; }, [&] { return world().phase == PHASE_PLAYING; }},
+        // A held shot is one of the held kind; a second press is a tap's.
+        {"A fires a second, tapped shot", SDL_CONTROLLER_BUTTON_A, true,
+         [&] { return world().player->fireKind == 0; }, [&] { return world().player->fireKind == 0; }},
+        {"the D-pad steps the menu twice", SDL_CONTROLLER_BUTTON_DPAD_DOWN, false,
+         [&] { return menuState.selectedItem == ITEM_HELP; }, [&] { return menuState.selectedItem == ITEM_CREDITS; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.inPlay) {
+            newGame();
+            for (int i = 0; i < 30; ++i)
+                padFrame();
+            ASSERT_EQ(world().phase, PHASE_PLAYING);
+        } else {
+            game->changeState(&menuState);
+            padFrame();
+            ASSERT_EQ(menuState.selectedItem, ITEM_PLAY);
+        }
+        pad->hold(row.button);
+        padFrame();
+        EXPECT_TRUE(row.afterFirst());
+        if (row.button == SDL_CONTROLLER_BUTTON_A) {
+            padFrame();
+            ASSERT_EQ(world().player->fireKind, 1) << "held on, the shots are of the held kind";
+        }
+        againWithinAFrame(row.button);
+        EXPECT_TRUE(row.afterSecond());
+        pad->letGo(row.button);
+        padFrame();
+    }
+}
+
 class PadNameEntry : public PadScreens {
 protected:
     void SetUp() override
@@ -315,6 +371,30 @@ TEST_F(PadNameEntry, UpDownTurnTheCharacterRightAndAKeepItLeftAndBEraseStartEnte
     EXPECT_EQ(top(), &highScoresState);
     tap(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(top(), &menuState);
+}
+
+// A button held from the game into the name entry turns no character
+// until it is let go and pressed again, however long it is held.
+TEST_F(PadNameEntry, AButtonHeldFromTheGameTypesNothingUntilPressedAgain)
+{
+    newGame();
+    padFrame();
+    pad->hold(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad->hold(SDL_CONTROLLER_BUTTON_A);
+    padFrame();
+    justEndedState.setFinalScore(800);
+    game->pushState(&justEndedState);
+    ASSERT_TRUE(nameEntryEnabled);
+    for (int i = 0; i < 10; ++i)
+        padFrame(input::PAD_REPEAT_DELAY_MS);
+    EXPECT_EQ(shown(), "_");
+    pad->letGo(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad->letGo(SDL_CONTROLLER_BUTTON_A);
+    padFrame();
+    EXPECT_EQ(shown(), "_");
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(shown(), "A_");
 }
 
 TEST_F(PadNameEntry, AOrStartOnTheEndScreenWithoutANameIsReturn)

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/wavFile.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -72,49 +74,6 @@ void normalize(std::vector<float>& samples, double peak)
     if (most > 0.0f)
         for (float& s : samples)
             s = float(s * peak / most);
-}
-
-void put16(FILE* f, unsigned v)
-{
-    std::fputc(int(v & 0xFF), f);
-    std::fputc(int((v >> 8) & 0xFF), f);
-}
-
-void put32(FILE* f, uint32_t v)
-{
-    put16(f, v & 0xFFFF);
-    put16(f, v >> 16);
-}
-
-// Interleaved float samples in -1..1 to a 16-bit PCM WAV file.
-bool writeWav(const std::string& path, const std::vector<float>& samples, int channels)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::perror(path.c_str());
-        return false;
-    }
-    const uint32_t bytes = uint32_t(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);
-    put16(f, 1);
-    put16(f, unsigned(channels));
-    put32(f, kRate);
-    put32(f, uint32_t(kRate * channels * 2));
-    put16(f, unsigned(channels * 2));
-    put16(f, 16);
-    std::fwrite("data", 1, 4, f);
-    put32(f, bytes);
-    for (float s : samples) {
-        const long v = std::lround(std::max(-1.0f, std::min(1.0f, s)) * 32767.0);
-        put16(f, unsigned(uint16_t(int16_t(v))));
-    }
-    const bool ok = std::fclose(f) == 0;
-    if (!ok)
-        std::perror(path.c_str());
-    return ok;
 }
 
 // ---- Effects ---------------------------------------------------------------
@@ -470,8 +429,8 @@ int main(int argc, char** argv)
     for (const Effect& e : effects) {
         std::vector<float> samples = e.make();
         normalize(samples, 0.9);
-        if (!writeWav(dir + "/" + e.name, samples, 1))
+        if (!writeWav16(dir + "/" + e.name, samples, 1, kRate))
             return 1;
     }
-    return writeWav(argv[2], menuTune(), 2) ? 0 : 1;
+    return writeWav16(argv[2], menuTune(), 2, kRate) ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 
 #include "song/scoreData.h"
 #include "song/songScore.h"
+#include "tools/wavFile.h"
 
 namespace {
 
@@ -182,45 +183,6 @@ void addTone(std::vector<float>& mix, long at, const Voice& v, float value, int 
     }
 }
 
-void put16(std::FILE* f, std::uint16_t v)
-{
-    const unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, f);
-}
-
-void put32(std::FILE* f, std::uint32_t v)
-{
-    put16(f, static_cast<std::uint16_t>(v & 0xffff));
-    put16(f, static_cast<std::uint16_t>(v >> 16));
-}
-
-bool writeWav(const char* path, const std::vector<float>& mix, float scale)
-{
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr)
-        return false;
-    const std::uint32_t bytes = static_cast<std::uint32_t>(mix.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);
-    put16(f, 1);            // PCM
-    put16(f, 1);            // mono
-    put32(f, kRate);
-    put32(f, kRate * 2);    // bytes per second
-    put16(f, 2);            // block align
-    put16(f, 16);           // bits
-    std::fwrite("data", 1, 4, f);
-    put32(f, bytes);
-    std::vector<std::int16_t> out(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        const float s = std::clamp(mix[i] * scale, -1.0f, 1.0f);
-        out[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
-    }
-    std::fwrite(out.data(), 2, out.size(), f);
-    return std::fclose(f) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,10 +218,8 @@ int main(int argc, char** argv)
     for (float s : mix)
         peak = std::max(peak, std::fabs(s));
     const float scale = peak > 0.0f ? 0.89f / peak : 1.0f;   // about -1 dBFS at the loudest
-    if (!writeWav(argv[1], mix, scale)) {
-        std::fprintf(stderr, "renderMusic: cannot write %s\n", argv[1]);
+    if (!writeWav16(argv[1], mix, 1, kRate, scale))
         return 1;
-    }
     std::printf("renderMusic: %ld notes, %.1f s, song ends at %d ms\n", notes,
                 static_cast<double>(mix.size()) / kRate, endMs);
     return 0;

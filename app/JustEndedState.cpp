@@ -12,13 +12,10 @@
 #include "app/TextColours.h"
 #include "app/TextItem.h"
 #include "model/ModelManager.h"
-#include "platform/gameFiles.h"
-#include "platform/gameGroup.h"
-#include "platform/regularFile.h"
 
 bool gameWon = false;
 bool nameEntryEnabled = false;
-std::string JustEndedState::path = plat::gameFile(plat::GameFile::HighScores);
+std::string JustEndedState::path = HIGH_SCORE_FILE;
 
 namespace {
 
@@ -68,14 +65,8 @@ void JustEndedState::enter()
     playerName.clear();
     atCursor = ' ';
     scoreNotSaved = false;
-    // The table is read and judged with the group that may save it.
-    int rank = -1;
-    bool mayReplace = true;
-    {
-        plat::GameGroupHold games;
-        rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
-        mayReplace = rank < 0 || plat::mayReplaceFile(path);
-    }
+    const int rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
+    const bool mayReplace = rank < 0 || mayEnterHighScores(path);
     nameEntryEnabled = rank >= 0;
     setPadScreen(nameEntryEnabled ? input::PadScreen::NameEntry : input::PadScreen::EndScreen);
     // The writer's own test: a name typed for a table it is sure to refuse
@@ -127,7 +118,7 @@ void JustEndedState::keyPressed(KeyEvent* e)
         } else if (!highScoreNameFits(playerName)) {
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
-        } else if (enterWithGameGroup()) {
+        } else if (enterHighScore(finalScore, playerName, path)) {
             // The player sees their row; any key there leads to the menu.
             leaveFor(highScoresState);
         } else {
@@ -137,12 +128,6 @@ void JustEndedState::keyPressed(KeyEvent* e)
     case NameKey::IGNORED:
         break;
     }
-}
-
-bool JustEndedState::enterWithGameGroup()
-{
-    plat::GameGroupHold games;
-    return enterHighScore(finalScore, playerName, path);
 }
 
 void JustEndedState::showScoreNotSaved()

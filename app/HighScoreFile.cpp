@@ -105,10 +105,12 @@ std::string badLineOf(const std::string& text, std::streamoff failedAt)
     std::size_t at = failedAt < 0 ? text.size() : static_cast<std::size_t>(failedAt);
     while (at < text.size() && isSeparator(text[at]))
         ++at;
+    if (at >= text.size()) {
+        const long lines = std::count(text.begin(), text.end(), '\n') + (text.empty() || text.back() == '\n' ? 0 : 1);
+        return lines == 0 ? "is empty" : "ends after line " + std::to_string(lines) + ", before its fifth score";
+    }
     const std::size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
-    const int number = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(lineStart), '\n'));
-    if (at >= text.size())
-        return "ends at line " + std::to_string(number) + ", before its fifth score";
+    const long number = 1 + std::count(text.begin(), text.begin() + static_cast<long>(lineStart), '\n');
     const std::size_t SHOWN = 40;
     std::string line = text.substr(lineStart, std::min(text.find('\n', lineStart), text.size()) - lineStart);
     stripCarriageReturn(line);

@@ -1,6 +1,7 @@
 #include "platform/regularFile.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
+#include "tests/platform/scratch_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,54 +28,15 @@ namespace {
 const uid_t PLAYER = 65534;
 const gid_t PLAYERS = 65534, GAMES = 60;
 
-// A folder of its own, mounted as a small file system of its own where a
-// test asks for one and the machine lets it.
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/tessaline-kept.XXXXXX";
-        if (mkdtemp(pattern))
-            dir = pattern;
-        path = dir + "/scores.kes";
-        chmod(dir.c_str(), 0755);
-    }
-    ~Folder()
-    {
-        if (mounted)
-            umount2(dir.c_str(), MNT_DETACH);
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+// The test's folder, open to every player, and its table owned as given.
+struct Folder : ScratchFolder {
+    Folder() { chmod(dir.c_str(), 0755); }
     void put(const std::string& text, uid_t owner = 0, gid_t group = 0, mode_t mode = 0644) const
     {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ScratchFolder::put("scores.kes", text, mode);
         (void)!chown(path.c_str(), owner, group);
         chmod(path.c_str(), mode);
     }
-    std::string contents() const
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool mountSmall()
-    {
-        mounted = mount("tessaline-test", dir.c_str(), "tmpfs", 0, "size=16k") == 0;
-        return mounted;
-    }
-    // Fills the file system to its last byte.
-    void fill() const
-    {
-        const int fd = open((dir + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-        const std::string block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        while (write(fd, "f", 1) > 0) {
-        }
-        close(fd);
-    }
-    std::string dir, path;
-    bool mounted = false;
 };
 
 // What openKeptFile gave, as an exit status a child can return: 0 for

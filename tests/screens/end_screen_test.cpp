@@ -11,6 +11,7 @@
 #include "tests/app/folder_snapshot.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
+#include "tests/platform/scratch_folder.h"
 
 #include <Ogre.h>
 #include <Overlay/OgreOverlaySystem.h>
@@ -324,51 +325,7 @@ const std::string LONG_NAMES = "Best\n" + std::string(1100, 'a') + " 9\n" + std:
 const std::string UNSORTED = "Best\nann\n500\nbob\n9000\n___\n100\ndee\n7000\neve\n3000\n";
 const std::string LATIN1 = "Best\nJ\xfcrgen\n9000\n___\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n";
 
-// A fresh folder, on a small file system of its own when asked.
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/tessaline-table.XXXXXX";
-        if (mkdtemp(pattern))
-            dir = pattern;
-        path = dir + "/scores.kes";
-    }
-    ~Folder()
-    {
-        if (mounted)
-            umount2(dir.c_str(), MNT_DETACH);
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    void put(const std::string& name, const std::string& text, mode_t mode = 0644) const
-    {
-        const std::string file = dir + "/" + name;
-        std::ofstream(file, std::ios::binary) << text;
-        chmod(file.c_str(), mode);
-    }
-    void link(const std::string& target, const std::string& name) const { symlink(target.c_str(), (dir + "/" + name).c_str()); }
-    // False where the machine does not let the test mount one.
-    bool mountSmall()
-    {
-        mounted = mount("tessaline-test", dir.c_str(), "tmpfs", 0, SMALL) == 0;
-        return mounted;
-    }
-    bool fill() const
-    {
-        const int fd = open((dir + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-        const std::string block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        while (write(fd, "f", 1) > 0) {
-        }
-        return close(fd) == 0;
-    }
-    bool readOnly() const { return mount("tessaline-test", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, SMALL) == 0; }
-
-    static constexpr const char* SMALL = "size=16k";
-
-    std::string dir, path;
-    bool mounted = false;
-};
+using Folder = ScratchFolder;
 
 // The folder as it should be: as before, but for the table's bytes.
 std::map<std::string, std::string> withTable(std::map<std::string, std::string> before, const char* bytes)

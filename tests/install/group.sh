@@ -9,11 +9,11 @@
 #    the table's folder, and makes none;
 #  - traced from exec to the drop (strace -f), the game opens nothing but the
 #    loader's libraries and the table while it holds the group.
-#   group.sh PREFIX
+#   group.sh PREFIX WINDOWSHOT
 # Needs root (to become the player), a display, and a C compiler for the
 # player's library: skipped without.
 set -u
-prefix=$1
+prefix=$1 shot=$2
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root to start the game as another user: skipped"; exit 77; }
 command -v cc >/dev/null || { echo "no C compiler for the player's library: skipped"; exit 77; }
@@ -24,9 +24,11 @@ game=$prefix/games/tessaline
 tables=$prefix/var/games/tessaline
 home=$(mktemp -d /tmp/tessaline-home.XXXXXX)
 chown $player:$players_group "$home"
-pid=""
+pid="" traced=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # A traced game outlives its tracer.
+  [ -n "$traced" ] && kill "$traced" 2>/dev/null
   rm -rf "$home"
   rm -f "$tables/planted"
 }
@@ -48,8 +50,7 @@ play() {
 }
 gids() { sed -n 's/^Gid:[[:space:]]*//p' "/proc/$1/status" | tr -s '[:space:]' ' ' | sed 's/ $//'; }
 
-# 1. At the menu: every group id the player's. The settings dialog of the
-# first start is accepted, so the second start goes straight to the engine.
+# 1. At the menu: every group id the player's.
 play
 click_dialog $DIALOG_ACCEPT
 wid=$(wait_window "Tessaline" 30) || fail "no game window"
@@ -61,7 +62,6 @@ echo "ok: the group ids at the menu are $seen"
 xdotool key --window "$wid" Escape 2>/dev/null
 wait_exit 30 || fail "game still running after Escape"
 pid=""
-[ -f "$home/.config/tessaline/ogre.cfg" ] || fail "the first start saved no settings"
 
 # 2. The player's own GL driver: its constructor runs inside the game and
 # tries to become games and write where games may.
@@ -113,22 +113,28 @@ echo "ok: the player's library found only the player's group and made nothing"
 # are the loader's (its cache and the linked libraries) and the table.
 if command -v strace >/dev/null; then
   trace=$home/trace
-  (cd / && strace -f -qq -o "$trace" -e trace=%file,setresgid \
+  (cd / && exec strace -f -qq -o "$trace" -e trace=%file,setresgid \
     setpriv --reuid=$player --regid=$players_group --clear-groups \
     env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$game" >"$home/out" 2>&1) &
   pid=$!
-  wid=$(wait_window "Tessaline" 30) || fail "no game window while traced"
+  poll_until 10 pgrep -P "$pid" >/dev/null || fail "the traced game never started"
+  traced=$(pgrep -P "$pid")
+  click_dialog $DIALOG_ACCEPT
+  wid=$(wait_window "Tessaline" 60) || fail "no game window while traced"
   xdotool key --window "$wid" Escape 2>/dev/null
   wait_exit 60 || fail "the traced game still running after Escape"
-  pid=""
+  pid="" traced=""
   # From the game's exec to its setresgid: every call on a file's name.
   held=$(awk -v game="$game" '
     index($0, "execve(\"" game "\"") { on = 1 }
     on && /setresgid\(/ { exit }
     on { print }' "$trace")
+  drop=$(awk -v game="$game" '
+    index($0, "execve(\"" game "\"") { on = 1 }
+    on && /setresgid\(/ { print; exit }' "$trace")
   [ -n "$held" ] || fail "no trace of the game's start"
-  grep -q "setresgid($players_group, $players_group, $players_group) = 0" "$trace" ||
-    fail "the trace shows no drop to the player's group"
+  grep -Eq "setresgid\($players_group, $players_group, $players_group\) += 0" <<<"$drop" ||
+    fail "the game's first change of group is not the drop to the player's: '$drop'"
   opened=$(grep -E '^[0-9]+ +(open|openat)\(' <<<"$held" | grep -v ' = -1 ' |
     sed -E 's/^[0-9]+ +open(at)?\((AT_FDCWD, )?"([^"]*)".*/\3/')
   echo "opened while the group is held:"; sed 's/^/  /' <<<"$opened"

@@ -17,7 +17,6 @@
 #include "platform/devices/errorBox.h"
 #include "platform/gameFiles.h"
 #include "platform/gameGroup.h"
-#include "platform/keptFile.h"
 
 namespace {
 
@@ -51,9 +50,7 @@ int main()
     const plat::GameFolders start = plat::gameFoldersAtStart();
     enterGameFolder(start.game);
     const std::string table = plat::gameFile(start, plat::GameFile::HighScores);
-    if (plat::hasSetGroup())
-        plat::keepFile(table);
-    if (!plat::giveUpSetGroup()) {
+    if (!plat::keepTableThenGiveUpSetGroup(table)) {
         std::fprintf(stderr, "Tessaline: cannot give up the group the game is installed with (%s); quitting.\n",
                      std::strerror(errno));
         return 1;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/keptFile.h"
+
 namespace plat {
 
 bool hasSetGroup()
@@ -29,6 +31,13 @@ bool giveUpSetGroup()
         return false;
     }
     return true;
+}
+
+bool keepTableThenGiveUpSetGroup(const std::string& table)
+{
+    if (hasSetGroup())
+        keepFile(table);
+    return giveUpSetGroup();
 }
 
 } // namespace plat

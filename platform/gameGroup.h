@@ -6,6 +6,8 @@
 // game loads trust the player's environment, and none of them may find a
 // group there to take back.
 
+#include <string>
+
 namespace plat {
 
 // Whether the game runs with a group other than the player's: its
@@ -16,5 +18,10 @@ bool hasSetGroup();
 // they are. false (errno set) when they are not: the game must not go on.
 // Without a set group it changes nothing and succeeds.
 bool giveUpSetGroup();
+
+// What a game does first thing: with a set group, opens the shared table
+// at the path and keeps it (plat::keepFile), then gives the group up
+// (giveUpSetGroup), whose result it returns.
+bool keepTableThenGiveUpSetGroup(const std::string& table);
 
 } // namespace plat

@@ -15,7 +15,6 @@
 
 #include "app/HighScoreFile.h"
 #include "platform/gameGroup.h"
-#include "platform/keptFile.h"
 #include "platform/regularFile.h"
 
 namespace {
@@ -35,9 +34,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string table = argv[1];
-    if (plat::hasSetGroup())
-        plat::keepFile(table);
-    if (!plat::giveUpSetGroup()) {
+    if (!plat::keepTableThenGiveUpSetGroup(table)) {
         std::fprintf(stderr, "tablesave: cannot give up the set group\n");
         return 1;
     }

@@ -8,6 +8,8 @@
 #include "app/Screens.h"
 #include "app/SoundManager.h"
 #include "model/ModelManager.h"
+#include "platform/gameGroup.h"
+#include "platform/keptFile.h"
 #include "tests/app/folder_snapshot.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
@@ -426,6 +428,8 @@ const FileCase FILE_CASES[] = {
      ENTERED.c_str(), "kim", nullptr, true},
     {"root's table of the games group saved for a player outside it by a game setgid games: still root's",
      gamesGroupTable(0, 0664), REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str(), "kim", nullptr, true},
+    {"the games group's table that games may only read: opened for reading at the start, told at once",
+     gamesGroupTable(0, 0644), nullptr, Told::REFUSED, nullptr, "kim", nullptr, true},
     {"a table of mode 000 for a player who is not root: told at once",
      [](Folder& f, std::string& why) {
          if (geteuid() == 0)
@@ -518,14 +522,19 @@ protected:
     }
 
     // Runs what as the row's game runs: as the test itself, or for a player
-    // outside games in a game installed setgid games.
-    void asTheGame(const std::function<void()>& what)
+    // outside games in a game installed setgid games, which kept the table
+    // at the path from its start and then gave the group up for good.
+    void asTheGame(const std::string& path, const std::function<void()>& what)
     {
         // Not root, the test is the player already.
         if (!GetParam().setgidGames || geteuid() != 0)
             return what();
         const ActingAs player(PLAYER, {PLAYERS}, GAMES);
         ASSERT_TRUE(player.acting) << "cannot become the player";
+        struct Forget {
+            ~Forget() { plat::forgetKeptFile(); }
+        } forget;
+        ASSERT_TRUE(plat::keepTableThenGiveUpSetGroup(path));
         what();
     }
 
@@ -600,7 +609,7 @@ TEST_P(EndScreenFiles, TheTableIsRewrittenWholeOrLeftAsItWas)
         if (!c.make(f, why))
             GTEST_SKIP() << why;
         const auto before = folderSnapshot(f.dir);
-        asTheGame([&] { EXPECT_EQ(rewriteHighScores(c.name, f.path), c.afterRewrite != nullptr); });
+        asTheGame(f.path, [&] { EXPECT_EQ(rewriteHighScores(c.name, f.path), c.afterRewrite != nullptr); });
         EXPECT_EQ(folderSnapshot(f.dir), withTable(before, c.afterRewrite));
     }
     {
@@ -608,7 +617,7 @@ TEST_P(EndScreenFiles, TheTableIsRewrittenWholeOrLeftAsItWas)
         Folder f;
         ASSERT_TRUE(c.make(f, why));
         const auto before = folderSnapshot(f.dir);
-        asTheGame([&] { enterThroughTheEndScreen(f.path); });
+        asTheGame(f.path, [&] { enterThroughTheEndScreen(f.path); });
         EXPECT_EQ(folderSnapshot(f.dir), withTable(before, c.afterEntry));
 
         // What the high-score screen makes of the table now.

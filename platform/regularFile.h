@@ -45,8 +45,9 @@ bool readWholeRegularFile(const std::string& path, std::size_t maxBytes, std::st
 // for root too, and one the caller may not write (EACCES, or EROFS on a
 // read-only file system). The folder does not matter: a file that cannot be
 // renamed over is written in place. The caller is its effective user and
-// group, which the kernel writes with, not the real ones: a game installed
-// setgid games saves as games.
+// group, which the kernel writes with, not the real ones (a game installed
+// setgid games opens its table with that group at its start instead, see
+// openKeptFile).
 // errno tells why not.
 bool mayReplaceFile(const std::string& path);
 

@@ -5,7 +5,14 @@
 // "___". They share one reader (plat::readWholeRegularFile) and one writer
 // (plat::updateFile, which reads, changes and replaces the file under a lock
 // on it), so every guard holds for every caller, and two games saving into
-// one table at once both get their rows in.
+// one table at once both get their rows in. A table the game opened before
+// it gave up its set group (plat::keptFile) is read and written through that
+// descriptor alone (plat::readWholeKeptFile, plat::updateKeptFile), under
+// the same lock and rules, in place.
+//
+// A table the game refuses to save into (no whole table, over the size
+// limit, unreadable, unwritable) is named once on standard error, with its
+// first bad line where it has one.
 //
 // The file: a first line that is skipped, then five name and score pairs
 // separated by white space; anything after the fifth score is ignored. The
@@ -74,6 +81,11 @@ constexpr int HIGH_SCORE_NOT_KEPT = -2;
 // score it does not beat (on top when it beats them all), so no row below it
 // holds a better score. In a table kept best first that is the usual place.
 int highScoreRank(int score, const std::string& path = HIGH_SCORE_FILE);
+
+// Whether the writer would take the table at the path, asked before a name
+// is asked for: the kept table when it was opened for writing, otherwise
+// plat::mayReplaceFile. errno tells why not.
+bool mayEnterHighScores(const std::string& path);
 
 // Enters the score under the name at its rank, in one replacement of the
 // file, read and rewritten as one step against every other entry or

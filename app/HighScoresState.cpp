@@ -7,16 +7,16 @@
 #include "app/TextItem.h"
 #include "model/Model.h"
 #include "platform/clock.h"
-#include "platform/gameFiles.h"
-#include "platform/gameGroup.h"
 
 int HighScoresState::colourCycleDeadline = 0;
-std::string HighScoresState::path = plat::gameFile(plat::GameFile::HighScores);
+std::string HighScoresState::path = HIGH_SCORE_FILE;
 
 namespace {
 
 const float NAME_LEFT = 210;
 const float SCORE_LEFT = 470;
+// A name ends half a character short of the scores.
+const float NAME_COLUMN_WIDTH = SCORE_LEFT - NAME_LEFT - TextItem::CHAR_HEIGHT / 2;
 const float FIRST_ROW_TOP = 200;
 const float ROW_STEP = 40;
 const float TITLE_LEFT = 260;
@@ -38,12 +38,9 @@ void HighScoresState::enter()
     for (TextItem*& text : scoreTexts)
         text = new TextItem();
 
-    const HighScoreTable table = [] {
-        plat::GameGroupHold games;
-        return readHighScores(path);
-    }();
+    const HighScoreTable table = readHighScores(path);
     for (int i = 0; i < ROWS; ++i) {
-        nameTexts[i]->setText(shownHighScoreName(table[i].name));
+        nameTexts[i]->setTextWithin(shownHighScoreName(table[i].name), NAME_COLUMN_WIDTH);
         scoreTexts[i]->setText(Ogre::StringConverter::toString(table[i].score));
         const float top = FIRST_ROW_TOP + ROW_STEP * i;
         nameTexts[i]->setPosition(NAME_LEFT, top);

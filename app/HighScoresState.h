@@ -17,6 +17,7 @@ public:
     TextItem* scoreTexts[ROWS] = {};
 
     static int colourCycleDeadline;
-    // The table's file; tests point it elsewhere.
+    // The table's file: the build tree's until main names the running
+    // game's; tests point it elsewhere.
     static std::string path;
 };

@@ -13,14 +13,11 @@
 #include "app/TextColours.h"
 #include "app/TextItem.h"
 #include "model/ModelManager.h"
-#include "platform/gameFiles.h"
-#include "platform/gameGroup.h"
 #include "platform/loginName.h"
-#include "platform/regularFile.h"
 
 bool gameWon = false;
 bool nameEntryEnabled = false;
-std::string JustEndedState::path = plat::gameFile(plat::GameFile::HighScores);
+std::string JustEndedState::path = HIGH_SCORE_FILE;
 
 namespace {
 
@@ -76,14 +73,8 @@ void JustEndedState::enter()
     // type its repeats into the name.
     if (InputManager* keys = InputManager::getSingletonPtr())
         keys->eventProcessor->holdBackHeldKeys();
-    // The table is read and judged with the group that may save it.
-    int rank = -1;
-    bool mayReplace = true;
-    {
-        plat::GameGroupHold games;
-        rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
-        mayReplace = rank < 0 || plat::mayReplaceFile(path);
-    }
+    const int rank = hasFinalScore ? highScoreRank(finalScore, path) : -1;
+    const bool mayReplace = rank < 0 || mayEnterHighScores(path);
     nameEntryEnabled = rank >= 0;
     setPadScreen(nameEntryEnabled ? input::PadScreen::NameEntry : input::PadScreen::EndScreen);
     // The writer's own test: a name typed for a table it is sure to refuse
@@ -136,7 +127,7 @@ void JustEndedState::keyPressed(KeyEvent* e)
         if (typed && !highScoreNameFits(playerName)) {
             // Only the placeholder can be typed and not fit: the entry stays
             // open for another name rather than losing the score.
-        } else if (enterWithGameGroup()) {
+        } else if (enterUnderPlayerName()) {
             // The player sees their row; any key there leads to the menu.
             leaveFor(highScoresState);
         } else {
@@ -149,9 +140,8 @@ void JustEndedState::keyPressed(KeyEvent* e)
     }
 }
 
-bool JustEndedState::enterWithGameGroup()
+bool JustEndedState::enterUnderPlayerName()
 {
-    plat::GameGroupHold games;
     // Only the default name can be the placeholder: a typed one is refused
     // before.
     return playerName == HIGH_SCORE_PLACEHOLDER ? enterUnnamedHighScore(finalScore, path)

@@ -55,14 +55,14 @@ public:
     // The entry failed: the prompt's line says so until Return.
     bool scoreNotSaved = false;
 
-    // The table's file; tests point it elsewhere.
+    // The table's file: the build tree's until main names the running
+    // game's; tests point it elsewhere.
     static std::string path;
 
 private:
     void backToMenu();
-    // Enters the score under the player's name, holding the group that may
-    // save the table.
-    bool enterWithGameGroup();
+    // Enters the score under the player's name, or the placeholder's.
+    bool enterUnderPlayerName();
     // Ends the finished game's scene and goes on to the next screen, with
     // the menu's music.
     void leaveFor(GameState& next);

@@ -6,6 +6,7 @@
 #include <Overlay/OgreOverlayManager.h>
 #include <Overlay/OgreTextAreaOverlayElement.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,6 +173,31 @@ void TextItem::setText(std::string text)
 {
     shadowArea->setCaption(text);
     textArea->setCaption(text);
+}
+
+void TextItem::setTextWithin(std::string text, float width)
+{
+    const Ogre::FontPtr& font = asText(textArea)->getFont();
+    if (font) {
+        // The engine moves on by each glyph's aspect ratio times the
+        // character height, a space by a '0''s. A character past ASCII
+        // counts as a whole height: at least what the font gives one it
+        // lacks.
+        float used = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c & 0xC0) == 0x80)
+                continue;
+            const float aspect = c >= 0x80 ? std::max(1.0f, float(font->getGlyphAspectRatio('W')))
+                                           : float(font->getGlyphAspectRatio(c == ' ' ? '0' : c));
+            used += aspect * CHAR_HEIGHT;
+            if (used > width) {
+                text.resize(i);
+                break;
+            }
+        }
+    }
+    setText(std::move(text));
 }
 
 void TextItem::show()

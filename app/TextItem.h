@@ -26,6 +26,10 @@ public:
     TextItem& operator=(const TextItem&) = delete;
 
     void setText(std::string text);
+    // The text cut after its last character that still ends within width
+    // frame pixels of its start, as the font lays it out: a name from a
+    // table anyone in its group may write stays in its column.
+    void setTextWithin(std::string text, float width);
     void show();
     void hide();
     // The text's top left corner, in pixels of the 800 x 600 frame.

@@ -10,6 +10,8 @@
 #include <exception>
 
 #include "app/GameManager.h"
+#include "app/HighScoresState.h"
+#include "app/JustEndedState.h"
 #include "app/SoundManager.h"
 #include "platform/devices/displayWatch.h"
 #include "platform/devices/errorBox.h"
@@ -29,9 +31,8 @@ const char* const ERROR_CAPTION = "An exception has occured!";
 // The game's read-only files (engine configuration, media, font) are named
 // relative to its folder: beside the executable in the build tree, the data
 // folder when installed, wherever it was started from.
-void enterGameFolder()
+void enterGameFolder(const std::string& folder)
 {
-    const std::string folder = plat::gameFolders().game;
     if (folder.empty() || ::chdir(folder.c_str()) != 0)
         std::fprintf(stderr, "Tessaline: cannot enter the game's folder %s (%s); looking in the current one.\n",
                      folder.c_str(), std::strerror(errno));
@@ -41,10 +42,21 @@ void enterGameFolder()
 
 int main()
 {
-    // Installed setgid games, the game is the player until it touches the
-    // shared table.
-    plat::dropGameGroup();
-    enterGameFolder();
+    // Installed setgid games, the game opens the shared table now, with
+    // that group, and gives the group up for good before anything else runs:
+    // the engine, SDL, OpenAL and the libraries they load trust the
+    // player's environment. Only the loader and the linked libraries'
+    // constructors ran before; nothing here reads the environment.
+    const plat::GameFolders start = plat::gameFoldersAtStart();
+    enterGameFolder(start.game);
+    const std::string table = plat::gameFile(start, plat::GameFile::HighScores);
+    if (!plat::keepTableThenGiveUpSetGroup(table)) {
+        std::fprintf(stderr, "Tessaline: cannot give up the group the game is installed with (%s); quitting.\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    JustEndedState::path = table;
+    HighScoresState::path = table;
     // A lost display ends the game here, with the audio stopped first.
     plat::watchDisplay(SoundManager::shutdown);
     auto* manager = new GameManager();

@@ -97,15 +97,31 @@ GameFolders findGameFolders(const std::string& exeFolder, const InstallPaths& in
     return folders;
 }
 
+namespace {
+
+bool anythingAt(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
 const GameFolders& gameFolders()
 {
-    static const GameFolders folders = findGameFolders(
-        executableFolder(), builtInstallPaths(),
-        [](const std::string& path) {
-            struct stat st {};
-            return ::lstat(path.c_str(), &st) == 0;
-        },
-        [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
+    static const GameFolders folders =
+        findGameFolders(executableFolder(), builtInstallPaths(), anythingAt,
+                        [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
+    return folders;
+}
+
+GameFolders gameFoldersAtStart()
+{
+    // Every variable reads as the root folder, so that no home is looked up.
+    GameFolders folders =
+        findGameFolders(executableFolder(), builtInstallPaths(), anythingAt, [](const char*) { return "/"; });
+    folders.settings.clear();
+    folders.log.clear();
     return folders;
 }
 

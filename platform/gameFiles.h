@@ -59,6 +59,13 @@ GameFolders findGameFolders(const std::string& exeFolder, const InstallPaths& in
 // executable and the environment.
 const GameFolders& gameFolders();
 
+// The running game's folder and its table's folder, as gameFolders() finds
+// them, found from the executable alone: neither the environment nor the
+// password database (whose modules are code of their own) is read, and the
+// settings' and the log's folders are left empty. What a game installed
+// setgid needs while it still holds the group.
+GameFolders gameFoldersAtStart();
+
 // The path of the running game's file.
 std::string gameFile(GameFile which);
 std::string gameFile(const GameFolders& folders, GameFile which);

@@ -4,44 +4,40 @@
 
 #include <cerrno>
 
+#include "platform/keptFile.h"
+
 namespace plat {
 
-namespace {
-
-gid_t setGroup = 0;
-bool hasSetGroup = false;
-
-} // namespace
-
-void dropGameGroup()
+bool hasSetGroup()
 {
     gid_t real = 0, effective = 0, saved = 0;
-    if (::getresgid(&real, &effective, &saved) != 0 || effective == real)
-        return;
-    // setresgid keeps the set group as the saved one whatever the user is;
-    // the real one stays the player's.
-    if (::setresgid(static_cast<gid_t>(-1), real, effective) == 0) {
-        setGroup = effective;
-        hasSetGroup = true;
+    return ::getresgid(&real, &effective, &saved) != 0 || effective != real || saved != real;
+}
+
+bool giveUpSetGroup()
+{
+    gid_t real = 0, effective = 0, saved = 0;
+    if (::getresgid(&real, &effective, &saved) != 0)
+        return false;
+    if ((effective != real || saved != real) && ::setresgid(real, real, real) != 0)
+        return false;
+    // Asked again rather than trusted: any of the three left as it was
+    // could be taken back.
+    gid_t nowReal = 0, nowEffective = 0, nowSaved = 0;
+    if (::getresgid(&nowReal, &nowEffective, &nowSaved) != 0)
+        return false;
+    if (nowReal != real || nowEffective != real || nowSaved != real) {
+        errno = EPERM;
+        return false;
     }
+    return true;
 }
 
-GameGroupHold::GameGroupHold()
+bool keepTableThenGiveUpSetGroup(const std::string& table)
 {
-    const int error = errno;
-    held = hasSetGroup && ::setegid(setGroup) == 0;
-    errno = error;
-}
-
-GameGroupHold::~GameGroupHold()
-{
-    if (!held)
-        return;
-    const int error = errno;
-    gid_t real = 0, effective = 0, saved = 0;
-    if (::getresgid(&real, &effective, &saved) == 0)
-        (void)!::setegid(real);
-    errno = error;
+    if (hasSetGroup())
+        keepFile(table);
+    return giveUpSetGroup();
 }
 
 } // namespace plat

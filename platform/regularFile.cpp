@@ -94,14 +94,20 @@ int openWaiting(const std::string& path, int flags, Wait& wait)
     }
 }
 
-// Takes the flock (LOCK_SH or LOCK_EX) within the wait; on failure the
-// descriptor is closed and errno tells why (EWOULDBLOCK: held too long).
-bool lockWaiting(int fd, int how, Wait& wait)
+// Takes the flock (LOCK_SH or LOCK_EX) within the wait; errno tells why
+// not (EWOULDBLOCK: held too long).
+bool flockWaiting(int fd, int how, Wait& wait)
 {
     int locked = ::flock(fd, how | LOCK_NB);
     while (locked != 0 && errno == EWOULDBLOCK && wait.step())
         locked = ::flock(fd, how | LOCK_NB);
-    if (locked == 0)
+    return locked == 0;
+}
+
+// As flockWaiting, closing the descriptor on failure.
+bool lockWaiting(int fd, int how, Wait& wait)
+{
+    if (flockWaiting(fd, how, wait))
         return true;
     const int error = errno;
     ::close(fd);
@@ -134,7 +140,8 @@ bool readWhole(int fd, std::size_t maxBytes, std::string& out, unsigned int* mod
     out.clear();
     struct stat st {};
     // One byte past the limit tells a file that fits from one that does not.
-    bool ok = ::fstat(fd, &st) == 0 && readUpTo(fd, maxBytes + 1, out);
+    // A descriptor kept open has been read before: it starts over.
+    bool ok = ::fstat(fd, &st) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && readUpTo(fd, maxBytes + 1, out);
     int error = errno;
     if (ok && out.size() > maxBytes) {
         ok = false;
@@ -252,6 +259,17 @@ void syncFolder(const std::string& path)
     ::close(fd);
 }
 
+// Whether the file open at fd is the one at the path now: one renamed over
+// or removed is a file nobody reads any more (ESTALE).
+bool stillAt(int fd, const std::string& path)
+{
+    struct stat held {}, now {};
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino)
+        return true;
+    return refuse(ESTALE);
+}
+
 // A descriptor of the regular file now at the path, open with the flags
 // (for writing: on NFS a flock is a byte-range lock, which takes one) and
 // holding an exclusive flock on it; -1 with errno set when there is none
@@ -265,9 +283,7 @@ int lockRegularFile(const std::string& path, int flags, Wait& wait)
             return -1;
         // The holder before us may have renamed a new file over the path:
         // the lock is then on a file nobody reads any more.
-        struct stat held {}, now {};
-        if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
-            held.st_ino == now.st_ino)
+        if (stillAt(fd, path))
             return fd;
         ::close(fd);
         if (wait.over()) {
@@ -439,6 +455,69 @@ bool updateFile(const std::string& path, std::size_t maxBytes, const std::functi
     const int error = errno;
     // Let go only now, with the new text in place for the next holder.
     ::close(fd);
+    errno = error;
+    return ok;
+}
+
+int openKeptFile(const std::string& path, bool& writable, int waitMs)
+{
+    writable = false;
+    // Nothing but a regular file is opened at all: opening a device may
+    // act on it.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    Wait wait(waitMs);
+    const int fd = openWaiting(path, O_RDWR | O_NOFOLLOW, wait);
+    if (fd >= 0) {
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 0222) != 0) {
+            writable = true;
+            return fd;
+        }
+        // No write bit at all: no save, whoever the caller is.
+        ::close(fd);
+    } else if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY) {
+        return -1;
+    }
+    return openWaiting(path, O_RDONLY | O_NOFOLLOW, wait);
+}
+
+bool readWholeKeptFile(int fd, const std::string& path, std::size_t maxBytes, std::string& out, int waitMs)
+{
+    out.clear();
+    Wait wait(waitMs);
+    if (fd < 0)
+        return refuse(EBADF);
+    if (!flockWaiting(fd, LOCK_SH, wait))
+        return false;
+    const bool ok = stillAt(fd, path) && readWhole(fd, maxBytes, out, nullptr);
+    const int error = errno;
+    ::flock(fd, LOCK_UN);
+    errno = error;
+    return ok;
+}
+
+bool updateKeptFile(int fd, const std::string& path, std::size_t maxBytes,
+                    const std::function<bool(std::string& text)>& change, int waitMs)
+{
+    const int access = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+    if (access < 0 || (access & O_ACCMODE) != O_RDWR)
+        return refuse(fd < 0 ? EBADF : EACCES);
+    Wait wait(waitMs);
+    if (!flockWaiting(fd, LOCK_EX, wait))
+        return false;
+    std::string text;
+    struct stat old {};
+    // The write bits are asked again: taken away since the start, they
+    // refuse the save as they would a new open.
+    const bool ok = stillAt(fd, path) && ::fstat(fd, &old) == 0 &&
+                    ((old.st_mode & 0222) != 0 || refuse(EACCES)) && readWhole(fd, maxBytes, text, nullptr) &&
+                    change(text) && writeInPlace(fd, old, text);
+    const int error = errno;
+    // Let go only now, with the new text in place for the next holder.
+    ::flock(fd, LOCK_UN);
     errno = error;
     return ok;
 }

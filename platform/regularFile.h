@@ -45,8 +45,9 @@ bool readWholeRegularFile(const std::string& path, std::size_t maxBytes, std::st
 // for root too, and one the caller may not write (EACCES, or EROFS on a
 // read-only file system). The folder does not matter: a file that cannot be
 // renamed over is written in place. The caller is its effective user and
-// group, which the kernel writes with, not the real ones: a game installed
-// setgid games saves as games.
+// group, which the kernel writes with, not the real ones (a game installed
+// setgid games opens its table with that group at its start instead, see
+// openKeptFile).
 // errno tells why not.
 bool mayReplaceFile(const std::string& path);
 
@@ -89,6 +90,39 @@ bool replaceFile(const std::string& path, const std::string& text, unsigned int 
 // file now holds the new text; on false nothing was written.
 bool updateFile(const std::string& path, std::size_t maxBytes, const std::function<bool(std::string& text)>& change,
                 int waitMs = FILE_LOCK_WAIT_MS);
+
+// The file at the path opened to be kept: a game installed setgid opens its
+// shared table so while it still holds the group, and reads and saves it
+// through this descriptor after giving the group up for good. Only a
+// regular file is opened (a link is refused with ELOOP, anything else with
+// EINVAL), never blocking, for reading and writing where the caller may
+// write it and it has a write bit (none refuses root too), for reading
+// alone where writing is refused (writable tells which); -1 with errno set
+// where it cannot be read either (ENOENT when missing). A lease another
+// process holds is asked to let go and waited for within waitMs. The
+// caller closes the descriptor.
+int openKeptFile(const std::string& path, bool& writable, int waitMs = FILE_LOCK_WAIT_MS);
+
+// readWholeRegularFile through a descriptor from openKeptFile, from the
+// file's start, under the same shared lock. path names the file it was
+// opened as: once another file stands there (renamed over it) or none, the
+// kept one is a file nobody reads any more, and is refused (ESTALE). While
+// the descriptor is open, no other process can take a lease that a read or
+// a save through it would meet.
+bool readWholeKeptFile(int fd, const std::string& path, std::size_t maxBytes, std::string& out,
+                       int waitMs = FILE_LOCK_WAIT_MS);
+
+// updateFile through a descriptor from openKeptFile open for writing
+// (otherwise EACCES), refusing what readWholeKeptFile refuses and a file
+// whose write bits have all gone. The file is always written in place,
+// under the exclusive lock: room for the new text is reserved first, so
+// that a full disk refuses before a byte changes; the text is written from
+// the start, the file cut to its length and synced. Inode, owner, group,
+// mode, ACL and hard links stay. The result is whether the file now holds
+// the new text; a disk that fails part way through the write may leave
+// the old text, the new one, or a mix of the two.
+bool updateKeptFile(int fd, const std::string& path, std::size_t maxBytes,
+                    const std::function<bool(std::string& text)>& change, int waitMs = FILE_LOCK_WAIT_MS);
 
 // The folder the running executable lives in, without a trailing slash;
 // empty when it cannot be found.

@@ -1,4 +1,5 @@
 #include "app/HighScoreFile.h"
+#include "platform/keptFile.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
 
@@ -533,11 +534,14 @@ struct TableFolder {
 
 // A child process that waits for the start signal (the pipe's write end
 // closed everywhere), enters the score and exits with 0 when the entry said
-// it saved.
-pid_t enterInChild(const int (&start)[2], int score, const char* name, const std::string& path)
+// it saved. kept: the child opens the table first and keeps it, as a game
+// installed setgid does at its start, each game its own descriptor.
+pid_t enterInChild(const int (&start)[2], int score, const char* name, const std::string& path, bool kept = false)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (kept)
+            plat::keepFile(path);
         close(start[1]);
         char c;
         while (read(start[0], &c, 1) < 0 && errno == EINTR) {
@@ -675,36 +679,48 @@ TEST(HighScoreStartingTable, TheBuildLaysItOutOnlyWhereNoneIs)
 // Two games in one folder ending at the same moment, round after round:
 // both scores are in the table, or the one whose entry said it failed is
 // the one missing; the table reads whole and nothing is left beside it.
+// So for games that open the table by name, and for games installed
+// setgid, each saving in place through the table it kept from its start:
+// the table is then the same file after as before.
 TEST(HighScoreTwoGames, EnteringAtOnceLosesNoScoreUnsaid)
 {
-    TableFolder folder;
-    ASSERT_FALSE(folder.dir.empty());
     // By which of the two saved: [p saved][q saved].
     const std::string expected[2][2] = {
         {BASE, "Top\nq\n1000\na\n50\nb\n40\nc\n30\nd\n20\n"},
         {"Top\np\n2000\na\n50\nb\n40\nc\n30\nd\n20\n", "Top\np\n2000\nq\n1000\na\n50\nb\n40\nc\n30\n"},
     };
-    const int rounds = 100;
-    int bothSaved = 0;
-    for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        folder.write(BASE);
-        int start[2];
-        ASSERT_EQ(pipe(start), 0);
-        const pid_t p = enterInChild(start, 2000, "p", folder.path);
-        const pid_t q = enterInChild(start, 1000, "q", folder.path);
-        close(start[0]);
-        close(start[1]); // both go
-        ASSERT_GT(p, 0);
-        ASSERT_GT(q, 0);
-        const int pSaved = savedBy(p), qSaved = savedBy(q);
-        ASSERT_GE(pSaved, 0);
-        ASSERT_GE(qSaved, 0);
-        EXPECT_EQ(folder.contents(), expected[pSaved][qSaved]);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"scores.kes"});
-        bothSaved += pSaved && qSaved;
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept tables" : "tables opened by name");
+        TableFolder folder;
+        ASSERT_FALSE(folder.dir.empty());
+        const int rounds = 100;
+        int bothSaved = 0;
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            folder.write(BASE);
+            struct stat before {};
+            ASSERT_EQ(stat(folder.path.c_str(), &before), 0);
+            int start[2];
+            ASSERT_EQ(pipe(start), 0);
+            const pid_t p = enterInChild(start, 2000, "p", folder.path, kept);
+            const pid_t q = enterInChild(start, 1000, "q", folder.path, kept);
+            close(start[0]);
+            close(start[1]); // both go
+            ASSERT_GT(p, 0);
+            ASSERT_GT(q, 0);
+            const int pSaved = savedBy(p), qSaved = savedBy(q);
+            ASSERT_GE(pSaved, 0);
+            ASSERT_GE(qSaved, 0);
+            EXPECT_EQ(folder.contents(), expected[pSaved][qSaved]);
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"scores.kes"});
+            struct stat after {};
+            ASSERT_EQ(stat(folder.path.c_str(), &after), 0);
+            if (kept)
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            bothSaved += pSaved && qSaved;
+        }
+        EXPECT_GT(bothSaved, 0) << "the two never both saved";
     }
-    EXPECT_GT(bothSaved, 0) << "the two never both saved";
 }
 
 // A game that finds the table held by another waits for it: for one that
@@ -756,4 +772,117 @@ TEST(HighScoreTwoGames, AnEntryWaitsForTheOtherHolderOfTheTableButNotForEver)
         EXPECT_EQ(folder.contents(), c.after ? c.after : BASE);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"scores.kes"});
     }
+}
+
+namespace {
+
+// A table kept from the start, as a game installed setgid keeps it, and let
+// go at the end of the test.
+struct KeptTable {
+    explicit KeptTable(const std::string& path) { plat::keepFile(path); }
+    ~KeptTable() { plat::forgetKeptFile(); }
+};
+
+} // namespace
+
+// A game installed setgid ranks and saves through the table it opened at
+// its start, by every rule the table has: what it could only read there
+// asks no name, what was missing stays missing whatever comes later, and
+// no whole table, one over the size limit and one too full for a row are
+// never ranked or written.
+TEST(HighScoreKeptTable, EveryRuleOfTheTableHoldsThroughTheKeptDescriptor)
+{
+    // At the size limit to the byte.
+    const std::string FULL_FIRST_LINE(HIGH_SCORE_FILE_MAX_BYTES - 26, 'T');
+    const std::string FULL = FULL_FIRST_LINE + "\na\n50\nb\n40\nc\n30\nd\n20\ne\n10\n";
+    const struct {
+        const char* what;
+        const char* atStart;  // null: no table
+        mode_t mode;
+        const char* later;  // put at the path once the game runs; null: nothing
+        int rank;
+        bool mayEnter;
+        const char* after;  // null: as before
+    } cases[] = {
+        {"a whole table", BASE.c_str(), 0644, nullptr, 0, true,
+         "Top\nkim\n2000\na\n50\nb\n40\nc\n30\nd\n20\n"},
+        {"one with no write bit", BASE.c_str(), 0444, nullptr, 0, false, nullptr},
+        {"none at the start", nullptr, 0644, BASE.c_str(), -1, false, nullptr},
+        {"a damaged one", "Top\na 50\nb forty\nc 30\nd 20\ne 10\n", 0644, nullptr, HIGH_SCORE_NOT_KEPT, true,
+         nullptr},
+        {"one too full for a row", FULL.c_str(), 0644, nullptr, HIGH_SCORE_NOT_KEPT, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder folder;
+        ASSERT_FALSE(folder.dir.empty());
+        if (c.atStart) {
+            folder.write(c.atStart);
+            chmod(folder.path.c_str(), c.mode);
+        }
+        KeptTable kept(folder.path);
+        if (c.later)
+            folder.write(c.later);
+        const std::string before = folder.contents();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(highScoreRank(2000, folder.path), c.rank);
+        EXPECT_EQ(mayEnterHighScores(folder.path), c.mayEnter);
+        EXPECT_EQ(enterHighScore(2000, "kim", folder.path), c.after != nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(folder.contents(), c.after ? c.after : before);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"scores.kes"});
+    }
+    // A table over the size limit is refused whole.
+    TableFolder folder;
+    ASSERT_FALSE(folder.dir.empty());
+    folder.write(std::string(HIGH_SCORE_FILE_MAX_BYTES + 1, 'x'));
+    KeptTable kept(folder.path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(highScoreRank(2000, folder.path), HIGH_SCORE_NOT_KEPT);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readHighScores(folder.path), HighScoreTable());
+}
+
+// Anyone in the table's group may write it, and every player's game reads
+// it: a table the game refuses to save into is named on standard error with
+// why, its first bad line where it has one, shown printable and cut short,
+// once however often the game meets it.
+TEST(HighScoreRefusal, NamesTheTableAndItsFirstBadLineOnce)
+{
+    const std::string planted = "Top\na 50\nb " + std::string(3000, 'N') + "\x1b[2J\nc 30\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;  // after the table's path
+    } cases[] = {
+        {"a bad score", "Top\na 50\nb forty\nc 30\nd 20\ne 10\n", " has a bad line 3: \"b forty\""},
+        {"one row short", "Top\na 50\nb 40\nc 30\nd 20\n", " ends after line 5, before its fifth score"},
+        {"a bad score at the end, no newline", "Top\na 50\nb 40\nc 30\nd 20\ne x", " has a bad line 6: \"e x\""},
+        {"nothing", "", " is empty"},
+        {"a planted line of 3,000 bytes", planted,
+         " has a bad line 3: \"b " + std::string(38, 'N') + "...\""},
+        {"a control character for a score", "Top\na 50\nb \x1b[31m\nc 30\n", " has a bad line 3: \"b ?[31m\""},
+        {"over the size limit", std::string(HIGH_SCORE_FILE_MAX_BYTES + 1, 'x'), " is larger than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder folder;
+        ASSERT_FALSE(folder.dir.empty());
+        folder.write(c.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(highScoreRank(2000, folder.path), HIGH_SCORE_NOT_KEPT);
+        EXPECT_FALSE(enterHighScore(2000, "kim", folder.path));
+        EXPECT_EQ(highScoreRank(2000, folder.path), HIGH_SCORE_NOT_KEPT);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "Tessaline: the high-score table " + folder.path + c.says +
+                            "; no score is saved into it.\n");
+    }
+    // A missing table, and a whole one, are nothing to tell.
+    TableFolder folder;
+    ASSERT_FALSE(folder.dir.empty());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(highScoreRank(2000, folder.path), -1);
+    folder.write(BASE);
+    EXPECT_EQ(highScoreRank(2000, folder.path), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

@@ -9,7 +9,7 @@
 #   table.sh save PREFIX TABLESAVE
 #     a player outside the games group saves a score through the game's
 #     group (tablesave, installed setgid as the game is): the table keeps its
-#     owner, group, mode and access ACL
+#     owner, group, mode, access ACL and inode
 # Needs root (an install by root, and acting as a player): skipped without.
 set -u
 what=$1 prefix=$2 tablesave=$3 build=${4:-}
@@ -77,13 +77,13 @@ save)
     cat "$starting" >"$table"
     setfacl -b "$table"
     [ "$acl" = - ] || setfacl -m "$acl" "$table" || fail "$row: cannot set the ACL"
-    before="$(owner_mode "$table") $(getfacl -cp "$table" 2>/dev/null | tr '\n' ' ')"
+    before="$(owner_mode "$table") inode $(stat -c %i "$table") $(getfacl -cp "$table" 2>/dev/null | tr '\n' ' ')"
     out=$(cd / && as_player "$dir/tablesave" "$table" 500 Player 2>&1) || fail "$row: the save failed: $out"
     grep -qx "player may replace: no" <<<"$out" || fail "$row: the player alone may replace the table"
     grep -qx "player's group before: yes" <<<"$out" || fail "$row: the set group was held from the start"
     grep -qx "player's group after: yes" <<<"$out" || fail "$row: the set group was kept after the save"
     grep -qx "Player" "$table" || fail "$row: the table lacks the new row"
-    after="$(owner_mode "$table") $(getfacl -cp "$table" 2>/dev/null | tr '\n' ' ')"
+    after="$(owner_mode "$table") inode $(stat -c %i "$table") $(getfacl -cp "$table" 2>/dev/null | tr '\n' ' ')"
     [ "$after" = "$before" ] || fail "$row: the save changed the table from [$before] to [$after]"
     ls "$tables" | grep -vqx 'scores.kes' && fail "$row: the save left $(ls "$tables" | grep -vx scores.kes)"
     echo "ok: $row"

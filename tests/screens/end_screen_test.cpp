@@ -9,10 +9,13 @@
 #include "app/SoundManager.h"
 #include "app/TextFrame.h"
 #include "model/ModelManager.h"
+#include "platform/gameGroup.h"
+#include "platform/keptFile.h"
 #include "platform/loginName.h"
 #include "tests/app/folder_snapshot.h"
 #include "tests/platform/lease_holder.h"
 #include "tests/platform/run_as.h"
+#include "tests/platform/scratch_folder.h"
 
 #include <Ogre.h>
 #include <Overlay/OgreOverlaySystem.h>
@@ -432,51 +435,7 @@ const std::string LONG_NAMES = "Best\n" + std::string(1100, 'a') + " 9\n" + std:
 const std::string UNSORTED = "Best\nann\n500\nbob\n9000\n___\n100\ndee\n7000\neve\n3000\n";
 const std::string LATIN1 = "Best\nJ\xfcrgen\n9000\n___\n7000\ncyd\n5000\ndee\n3000\neve\n1000\n";
 
-// A fresh folder, on a small file system of its own when asked.
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/tessaline-table.XXXXXX";
-        if (mkdtemp(pattern))
-            dir = pattern;
-        path = dir + "/scores.kes";
-    }
-    ~Folder()
-    {
-        if (mounted)
-            umount2(dir.c_str(), MNT_DETACH);
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    void put(const std::string& name, const std::string& text, mode_t mode = 0644) const
-    {
-        const std::string file = dir + "/" + name;
-        std::ofstream(file, std::ios::binary) << text;
-        chmod(file.c_str(), mode);
-    }
-    void link(const std::string& target, const std::string& name) const { symlink(target.c_str(), (dir + "/" + name).c_str()); }
-    // False where the machine does not let the test mount one.
-    bool mountSmall()
-    {
-        mounted = mount("tessaline-test", dir.c_str(), "tmpfs", 0, SMALL) == 0;
-        return mounted;
-    }
-    bool fill() const
-    {
-        const int fd = open((dir + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-        const std::string block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        while (write(fd, "f", 1) > 0) {
-        }
-        return close(fd) == 0;
-    }
-    bool readOnly() const { return mount("tessaline-test", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, SMALL) == 0; }
-
-    static constexpr const char* SMALL = "size=16k";
-
-    std::string dir, path;
-    bool mounted = false;
-};
+using Folder = ScratchFolder;
 
 // The folder as it should be: as before, but for the table's bytes.
 std::map<std::string, std::string> withTable(std::map<std::string, std::string> before, const char* bytes)
@@ -577,6 +536,8 @@ const FileCase FILE_CASES[] = {
      ENTERED.c_str(), "kim", nullptr, true},
     {"root's table of the games group saved for a player outside it by a game setgid games: still root's",
      gamesGroupTable(0, 0664), REWRITTEN.c_str(), Told::SAVED, ENTERED.c_str(), "kim", nullptr, true},
+    {"the games group's table that games may only read: opened for reading at the start, told at once",
+     gamesGroupTable(0, 0644), nullptr, Told::REFUSED, nullptr, "kim", nullptr, true},
     {"a table of mode 000 for a player who is not root: told at once",
      [](Folder& f, std::string& why) {
          if (geteuid() == 0)
@@ -669,14 +630,19 @@ protected:
     }
 
     // Runs what as the row's game runs: as the test itself, or for a player
-    // outside games in a game installed setgid games.
-    void asTheGame(const std::function<void()>& what)
+    // outside games in a game installed setgid games, which kept the table
+    // at the path from its start and then gave the group up for good.
+    void asTheGame(const std::string& path, const std::function<void()>& what)
     {
         // Not root, the test is the player already.
         if (!GetParam().setgidGames || geteuid() != 0)
             return what();
         const ActingAs player(PLAYER, {PLAYERS}, GAMES);
         ASSERT_TRUE(player.acting) << "cannot become the player";
+        struct Forget {
+            ~Forget() { plat::forgetKeptFile(); }
+        } forget;
+        ASSERT_TRUE(plat::keepTableThenGiveUpSetGroup(path));
         what();
     }
 
@@ -755,7 +721,7 @@ TEST_P(EndScreenFiles, TheTableIsRewrittenWholeOrLeftAsItWas)
         if (!c.make(f, why))
             GTEST_SKIP() << why;
         const auto before = folderSnapshot(f.dir);
-        asTheGame([&] { EXPECT_EQ(rewriteHighScores(c.name, f.path), c.afterRewrite != nullptr); });
+        asTheGame(f.path, [&] { EXPECT_EQ(rewriteHighScores(c.name, f.path), c.afterRewrite != nullptr); });
         EXPECT_EQ(folderSnapshot(f.dir), withTable(before, c.afterRewrite));
     }
     {
@@ -763,7 +729,7 @@ TEST_P(EndScreenFiles, TheTableIsRewrittenWholeOrLeftAsItWas)
         Folder f;
         ASSERT_TRUE(c.make(f, why));
         const auto before = folderSnapshot(f.dir);
-        asTheGame([&] { enterThroughTheEndScreen(f.path); });
+        asTheGame(f.path, [&] { enterThroughTheEndScreen(f.path); });
         EXPECT_EQ(folderSnapshot(f.dir), withTable(before, c.afterEntry));
 
         // What the high-score screen makes of the table now.

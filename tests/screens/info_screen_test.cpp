@@ -164,8 +164,9 @@ const ScoreFile SCORE_FILES[] = {
      {"only a header line", "only a header line", "only a header line", "only a header line",
       "only a header line"},
      {"0", "0", "0", "0", "0"}},
+    // Cut where the name's column ends.
     {"long name", "x\nAbcdefghijAbcdefghijAbcdefghijAbcdefghij 7\nb 1\nc 1\nd 1\ne 1\n",
-     {"AbcdefghijAbcdefghijAbcdefghijAbcdefghij", "b", "c", "d", "e"}, {"7", "1", "1", "1", "1"}},
+     {"AbcdefghijAbcdefgh", "b", "c", "d", "e"}, {"7", "1", "1", "1", "1"}},
     // The engine's text takes only valid UTF-8.
     {"names not in UTF-8", "x\nJ\xfcrgen 5\n\xff 4\nok\xc3\xa9 3\n\xf0\x9f\x9a\x80 2\nab\xe2\x82 1\n",
      {"J?rgen", "?", "ok\xc3\xa9", "\xf0\x9f\x9a\x80", "ab??"}, {"5", "4", "3", "2", "1"}},
@@ -200,6 +201,49 @@ TEST_F(InfoScreenTest, HighScoreScreenOverATableOfFiles)
     }
     std::remove(path.c_str());
     EXPECT_FALSE(std::ifstream(path).good()); // the screen never writes one
+    HighScoresState::path = HIGH_SCORE_FILE;
+}
+
+// Anyone in the table's group may write it: a name wider than its column
+// (a planted one of 3,000 bytes, wide letters) is cut where the column
+// ends, and the rest of the row looks exactly as with a short name, score
+// and all.
+TEST_F(InfoScreenTest, HighScoreScreenCutsANameAtItsColumn)
+{
+    const std::string path = std::string(TESS_RUN_DIR) + "/screens_test_scores.kes";
+    HighScoresState::path = path;
+    const auto picture = [&](const std::string& name) {
+        std::ofstream(path, std::ios::trunc) << "x\n" << name << " 1\nb 1\nc 1\nd 1\ne 1\n";
+        // The same colours and the same moment for both.
+        HighScoresState::colourCycleDeadline = 0;
+        schemeIndex = 0;
+        game->changeState(&highScoresState);
+        frame(1000);
+        const unsigned w = game->window->getWidth(), h = game->window->getHeight();
+        std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+        Ogre::PixelBox box(w, h, 1, Ogre::PF_BYTE_RGB, rgb.data());
+        game->window->copyContentsToMemory(box, box);
+        const std::string shown = caption(highScoresState.nameTexts[0]);
+        game->changeState(&menuState);
+        return std::make_pair(shown, rgb);
+    };
+    const std::string planted(3000, 'W');
+    const auto [cut, long_] = picture(planted);
+    const auto [whole, short_] = picture("W");
+    EXPECT_GT(cut.size(), 1u);
+    EXPECT_LT(cut.size(), 12u);
+    EXPECT_EQ(planted.compare(0, cut.size(), cut), 0) << cut;
+    EXPECT_EQ(whole, "W");
+    // The first row's band, from a little before the score to the window's
+    // edge (frame and window are both 800 x 600 here).
+    const unsigned w = game->window->getWidth();
+    int differing = 0;
+    for (unsigned y = 200; y < 200 + 30; ++y)
+        for (unsigned x = 470 - 6; x < w; ++x)
+            for (unsigned k = 0; k < 3; ++k)
+                differing += long_[(y * w + x) * 3 + k] != short_[(y * w + x) * 3 + k];
+    EXPECT_EQ(differing, 0);
+    std::remove(path.c_str());
     HighScoresState::path = HIGH_SCORE_FILE;
 }
 

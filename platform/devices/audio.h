@@ -126,14 +126,8 @@ protected:
     virtual bool channelGetVolume(int slot, unsigned generation, float* volume) { return false; }
 };
 
-// Where the real back end sends its sound. Silent renders the mix into
-// nothing at the pace of the wall clock, so positions advance as they would
-// on a sound card; tests use it to behave the same on every machine.
-enum class Output { Default, Silent };
-
 // The real back end: plays through the default output device, or, on a
-// machine without one, through the silent output.
+// machine without one, through a silent output.
 bool createSystem(System** system);
-bool createSystem(System** system, Output output);
 
 } // namespace audio

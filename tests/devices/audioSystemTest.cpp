@@ -1,6 +1,6 @@
 // The real audio back end on its silent output, which every machine has:
 // positions there follow the wall clock as they would on a sound card.
-#include "platform/devices/audio.h"
+#include "platform/devices/openalSystem.h"
 
 #include <gtest/gtest.h>
 

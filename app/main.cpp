@@ -13,6 +13,7 @@
 #include "app/SoundManager.h"
 #include "platform/devices/displayWatch.h"
 #include "platform/devices/errorBox.h"
+#include "platform/devices/openalSystem.h"
 #include "platform/gameFiles.h"
 #include "platform/gameGroup.h"
 
@@ -44,6 +45,7 @@ int main()
     // Installed setgid games, the game is the player until it touches the
     // shared table.
     plat::dropGameGroup();
+    audio::quietOpenAlLog();
     enterGameFolder();
     // A lost display ends the game here, with the audio stopped first.
     plat::watchDisplay(SoundManager::shutdown);

@@ -18,12 +18,13 @@ constexpr int kRenderFrames = 441;
 
 // Both libraries print every step of their search for a sound card to
 // stderr; on a machine without one that is nine lines of errors for what is
-// a normal case, which the caller reports in one line of its own.
+// a normal case, which the caller reports in one line of its own. OpenAL's
+// are quieted by its log level, which the program sets before any thread
+// starts.
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 ALCdevice* openDefaultDeviceQuietly()
 {
-    quietOpenAlLog();
     snd_lib_error_set_handler(silentAlsa);
     ALCdevice* device = alcOpenDevice(nullptr);
     snd_lib_error_set_handler(nullptr);

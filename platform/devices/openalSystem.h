@@ -13,7 +13,9 @@ enum class Output { Default, Silent };
 bool createSystem(System** system, Output output);
 
 // OpenAL Soft reads its log level from the environment: this sets it quiet
-// unless the user chose one.
+// unless the user chose one. setenv is not safe while another thread may
+// read the environment, so it runs first thing in main, before SDL, the GL
+// driver or the audio start theirs.
 void quietOpenAlLog();
 
 } // namespace audio

@@ -103,7 +103,7 @@ public:
     explicit OpenAlSystem(Output o) : output(o) {}
     ~OpenAlSystem() override;
 
-    bool init(int maxChannels, unsigned flags) override;
+    bool init(int maxChannels) override;
     bool setReverbProperties(const ReverbProperties& properties) override;
     bool createStream(const std::string& path, unsigned mode, Sound** sound) override;
     bool playSound(int channelIndex, Sound* sound, bool paused, Channel* channel) override;
@@ -170,9 +170,8 @@ void OpenAlSystem::close()
     device.close();
 }
 
-bool OpenAlSystem::init(int maxChannels, unsigned flags)
+bool OpenAlSystem::init(int maxChannels)
 {
-    // OpenAL is right-handed already, and 2D sounds ignore handedness.
     if (device.isOpen() || maxChannels < 1)
         return false;
     if (!device.open(output))

@@ -7,7 +7,7 @@
 
 #include "app/GameManager.h"
 #include "app/InputManager.h"
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "app/PadInput.h"
 #include "app/SceneRelease.h"
 #include "app/Screens.h"

@@ -1,9 +1,9 @@
 #include "model/Model.h"
 
-#include "app/NodePool.h"
 #include "model/ColourScheme.h"
 #include "model/FigureBatch.h"
 #include "model/ModelManager.h"
+#include "model/NodePool.h"
 #include "platform/random.h"
 
 #include <OgreEntity.h>

@@ -1,3 +1,8 @@
+// The box is drawn with Xlib and the "fixed" font, which every X server
+// has. SDL 2.26's own message box is no substitute here: it first runs
+// zenity, and its X11 box asks for a medium-width 12-point core font that a
+// bare X server (Xvfb with only its built-in fonts) lacks, so it shows
+// nothing at all.
 #include "platform/devices/errorBox.h"
 
 #include <X11/Xlib.h>

@@ -122,7 +122,11 @@ void runBox(Display* display, const std::string& caption, const std::string& tex
 
 void showErrorBox(const std::string& caption, const std::string& text)
 {
-    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    // Every line names the game, also the lines of a many-line description.
+    std::fprintf(stderr, "Tessaline: %s\n", caption.c_str());
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        std::fprintf(stderr, "Tessaline: %s\n", line.c_str());
     std::fflush(stderr);
     Display* display = XOpenDisplay(nullptr);
     if (!display)

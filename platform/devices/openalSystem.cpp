@@ -430,7 +430,7 @@ void OpenAlSystem::streamLoop()
             for (Slot& s : slots)
                 if (s.active)
                     release(s);
-            std::fprintf(stderr, "Lost the sound device: playing on without sound.\n");
+            std::fprintf(stderr, "Tessaline: lost the sound device; playing on without sound.\n");
         }
         bool wantsMore = false;
         for (Slot& s : slots)

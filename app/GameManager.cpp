@@ -8,7 +8,7 @@
 #include "app/EngineFiles.h"
 #include "app/GameState.h"
 #include "app/InputManager.h"
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "app/PadInput.h"
 #include "app/Screens.h"
 #include "app/TextItem.h"

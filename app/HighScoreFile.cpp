@@ -11,6 +11,7 @@
 
 #include "platform/keptFile.h"
 #include "platform/regularFile.h"
+#include "platform/utf8.h"
 
 const char* const HIGH_SCORE_FILE = "scores.kes";
 const char* const HIGH_SCORE_PLACEHOLDER = "___";
@@ -229,39 +230,6 @@ int enter(HighScoreTable& rows, int score, const std::string& name)
     return rank;
 }
 
-// The well-formed UTF-8 sequences by their lead byte: their length and the
-// range of their second byte (the others are 0x80 to 0xBF). The narrow
-// ranges keep out overlong forms, surrogates and code points past U+10FFFF.
-struct Utf8Lead {
-    unsigned char first, last;
-    std::size_t length;
-    unsigned char low, high;
-};
-const Utf8Lead UTF8_LEADS[] = {
-    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
-    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
-    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
-};
-
-// The length of the well-formed UTF-8 sequence at text[i], or 0.
-std::size_t utf8Length(const std::string& text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    if (byte(i) < 0x80)
-        return 1;
-    for (const Utf8Lead& lead : UTF8_LEADS) {
-        if (byte(i) < lead.first || byte(i) > lead.last)
-            continue;
-        if (i + lead.length > text.size() || byte(i + 1) < lead.low || byte(i + 1) > lead.high)
-            return 0;
-        for (std::size_t k = 2; k < lead.length; ++k)
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-                return 0;
-        return lead.length;
-    }
-    return 0;
-}
-
 } // namespace
 
 HighScoreTable readHighScores(std::istream& in)
@@ -295,7 +263,7 @@ std::string shownHighScoreName(const std::string& name)
     std::string shown;
     shown.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t length = utf8Length(name, i);
+        const std::size_t length = plat::utf8Length(name.data(), name.size(), i);
         if (length == 0) {
             shown += '?';
             ++i;

@@ -49,11 +49,13 @@ public:
     void followPlayer();
     void setupCamera();
     void setupLights();
+    // The head-up texts, in PlayHud.cpp.
     void setupHud();
     void destroyHud();
     void updateHud();
 
-    // The figure steps of a frame of play, in this order.
+    // The figure steps of a frame of play, in this order; they and the
+    // figure helpers below are in PlayFigures.cpp.
     void handleRemovedObjects();
     void onObjectRemoved(simulationObject* o);
     void createNewModels();
@@ -99,6 +101,7 @@ private:
     void resumeGame();
     // The game music's position, or NO_MUSIC_POSITION when it gives none.
     int musicPositionMs();
+
     void trackPlayer(Model* figure);
     void rebuildPlayerFigure(ObjectModelLink* link);
     void startLivesPoses(Model* figure, int lives);

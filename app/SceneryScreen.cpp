@@ -5,7 +5,7 @@
 
 #include "app/ColourCycle.h"
 #include "app/GameManager.h"
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "app/SceneRelease.h"
 #include "app/Screens.h"
 #include "model/Model.h"

@@ -16,14 +16,14 @@ struct SoundFile {
 };
 
 const SoundFile SOUND_FILES[SOUND_COUNT] = {
-    {"Kestor.mp3", audio::MODE_HARDWARE | audio::MODE_2D, false, 0, 0, 0, 0},
-    {"enemy_explode.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.25f, 0.0f, 120},
-    {"kestor_explode.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
-    {"boss_explode.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
-    {"kestor_shoot.wav", audio::MODE_HARDWARE, false, 0, 0, 0, 0},
-    {"kestor_menu.mp3", audio::MODE_HARDWARE | audio::MODE_LOOP_NORMAL, false, 0, 0, 0, 0},
-    {"kestor_menu_over.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.5f, 0.0f, 120},
-    {"kestor_menu_hit.wav", audio::MODE_HARDWARE, true, 44000.0f, 0.1f, 0.0f, 120},
+    {"Kestor.mp3", audio::MODE_DEFAULT, false, 0, 0, 0, 0},
+    {"enemy_explode.wav", audio::MODE_DEFAULT, true, 44000.0f, 0.25f, 0.0f, 120},
+    {"kestor_explode.wav", audio::MODE_DEFAULT, false, 0, 0, 0, 0},
+    {"boss_explode.wav", audio::MODE_DEFAULT, false, 0, 0, 0, 0},
+    {"kestor_shoot.wav", audio::MODE_DEFAULT, false, 0, 0, 0, 0},
+    {"kestor_menu.mp3", audio::MODE_LOOP_NORMAL, false, 0, 0, 0, 0},
+    {"kestor_menu_over.wav", audio::MODE_DEFAULT, true, 44000.0f, 0.5f, 0.0f, 120},
+    {"kestor_menu_hit.wav", audio::MODE_DEFAULT, true, 44000.0f, 0.1f, 0.0f, 120},
 };
 
 bool valid(int k) { return k >= 0 && k < SOUND_COUNT; }
@@ -68,7 +68,7 @@ SoundManager::SoundManager(audio::System* s) : system(s)
     if (!system)
         return;
     // A system that cannot start plays nothing at all, and has said why.
-    const bool started = system->init(100, audio::INIT_3D_RIGHTHANDED);
+    const bool started = system->init(100);
     system->setReverbProperties(gameReverb());
     for (int k = 0; k < SOUND_COUNT; ++k) {
         const SoundFile& f = SOUND_FILES[k];

@@ -15,6 +15,7 @@
 #include "app/SoundManager.h"
 #include "platform/devices/displayWatch.h"
 #include "platform/devices/errorBox.h"
+#include "platform/devices/openalSystem.h"
 #include "platform/gameFiles.h"
 #include "platform/gameGroup.h"
 
@@ -55,6 +56,7 @@ int main()
                      std::strerror(errno));
         return 1;
     }
+    audio::quietOpenAlLog();
     JustEndedState::path = table;
     HighScoresState::path = table;
     // A lost display ends the game here, with the audio stopped first.

@@ -9,6 +9,9 @@
 // Values: position and scale use the first three numbers; a rotation is
 // {angle in radians, axis x, y, z}, all four interpolated, the axis used as
 // it is (not made unit length) and the resulting orientation normalised.
+//
+// One driver runs every figure's tables: Model's animation members, defined
+// in Animation.cpp beside the data they read.
 #include <OgreQuaternion.h>
 
 #include <array>

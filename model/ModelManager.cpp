@@ -1,12 +1,11 @@
 #include "model/ModelManager.h"
 
-#include "app/NodePool.h"
 #include "model/FigureBatch.h"
 #include "model/Model.h"
+#include "model/NodePool.h"
 #include "model/Shape.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "world/simulationObject.h"
 
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>

@@ -127,21 +127,29 @@ struct Leaf {
     float value;
 };
 
-void readLeafList(Reader& r, std::vector<Leaf>& out);
+// A comma list of items, where "[list] xK" repeats a bracketed list K
+// times; readItem reads one item that is not in brackets.
+template <typename T, typename ReadItem>
+void readRepeatedList(Reader& r, std::vector<T>& out, ReadItem readItem)
+{
+    do {
+        if (r.accept("[")) {
+            Nested nested(r);
+            std::vector<T> inner;
+            readRepeatedList(r, inner, readItem);
+            r.expect("]");
+            const int k = r.repeatCount();
+            checkGrowth(r.line, out.size(), k, inner.size());
+            for (int i = 0; i < k; ++i)
+                out.insert(out.end(), inner.begin(), inner.end());
+        } else {
+            readItem(r, out);
+        }
+    } while (r.accept(","));
+}
 
 void readLeafItem(Reader& r, std::vector<Leaf>& out)
 {
-    if (r.accept("[")) {
-        Nested nested(r);
-        std::vector<Leaf> inner;
-        readLeafList(r, inner);
-        r.expect("]");
-        const int k = r.repeatCount();
-        checkGrowth(r.line, out.size(), k, inner.size());
-        for (int i = 0; i < k; ++i)
-            out.insert(out.end(), inner.begin(), inner.end());
-        return;
-    }
     Leaf leaf;
     leaf.durationMs = r.number();
     r.expect("/");
@@ -151,28 +159,10 @@ void readLeafItem(Reader& r, std::vector<Leaf>& out)
     out.insert(out.end(), static_cast<std::size_t>(k), leaf);
 }
 
-void readLeafList(Reader& r, std::vector<Leaf>& out)
-{
-    do {
-        readLeafItem(r, out);
-    } while (r.accept(","));
-}
-
-void readChildList(Reader& r, std::vector<int>& out);
+void readLeafList(Reader& r, std::vector<Leaf>& out) { readRepeatedList(r, out, readLeafItem); }
 
 void readChildItem(Reader& r, std::vector<int>& out)
 {
-    if (r.accept("[")) {
-        Nested nested(r);
-        std::vector<int> inner;
-        readChildList(r, inner);
-        r.expect("]");
-        const int k = r.repeatCount();
-        checkGrowth(r.line, out.size(), k, inner.size());
-        for (int i = 0; i < k; ++i)
-            out.insert(out.end(), inner.begin(), inner.end());
-        return;
-    }
     const int a = r.number();
     if (r.accept("..")) {
         const int b = r.number();
@@ -190,12 +180,7 @@ void readChildItem(Reader& r, std::vector<int>& out)
     out.insert(out.end(), static_cast<std::size_t>(k), a);
 }
 
-void readChildList(Reader& r, std::vector<int>& out)
-{
-    do {
-        readChildItem(r, out);
-    } while (r.accept(","));
-}
+void readChildList(Reader& r, std::vector<int>& out) { readRepeatedList(r, out, readChildItem); }
 
 // "(children)" and an optional "— D ms" check; returns the check or -1.
 int readChildrenAndCheck(Reader& r, std::vector<int>& children)

@@ -9,19 +9,11 @@
 
 namespace audio {
 
-// Open modes (bit flags).
+// Open modes (bit flags); every sound is a 2D voice.
 enum Mode : unsigned {
     MODE_DEFAULT = 0x00,
     MODE_LOOP_OFF = 0x01,
     MODE_LOOP_NORMAL = 0x02,
-    MODE_2D = 0x08,
-    MODE_HARDWARE = 0x20,
-};
-
-// Init flags.
-enum InitFlags : unsigned {
-    INIT_NORMAL = 0x00,
-    INIT_3D_RIGHTHANDED = 0x02,
 };
 
 // Ask playSound for any free channel.
@@ -100,7 +92,7 @@ class System {
 public:
     virtual ~System() = default;
 
-    virtual bool init(int maxChannels, unsigned flags) = 0;
+    virtual bool init(int maxChannels) = 0;
     virtual bool setReverbProperties(const ReverbProperties& properties) = 0;
     // The sound stays owned by the system. A file that cannot be opened
     // returns false and sets *sound to null.
@@ -126,14 +118,8 @@ protected:
     virtual bool channelGetVolume(int slot, unsigned generation, float* volume) { return false; }
 };
 
-// Where the real back end sends its sound. Silent renders the mix into
-// nothing at the pace of the wall clock, so positions advance as they would
-// on a sound card; tests use it to behave the same on every machine.
-enum class Output { Default, Silent };
-
 // The real back end: plays through the default output device, or, on a
-// machine without one, through the silent output.
+// machine without one, through a silent output.
 bool createSystem(System** system);
-bool createSystem(System** system, Output output);
 
 } // namespace audio

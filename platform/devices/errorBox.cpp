@@ -1,3 +1,8 @@
+// The box is drawn with Xlib and the "fixed" font, which every X server
+// has. SDL 2.26's own message box is no substitute here: it first runs
+// zenity, and its X11 box asks for a medium-width 12-point core font that a
+// bare X server (Xvfb with only its built-in fonts) lacks, so it shows
+// nothing at all.
 #include "platform/devices/errorBox.h"
 
 #include <X11/Xlib.h>
@@ -117,7 +122,11 @@ void runBox(Display* display, const std::string& caption, const std::string& tex
 
 void showErrorBox(const std::string& caption, const std::string& text)
 {
-    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    // Every line names the game, also the lines of a many-line description.
+    std::fprintf(stderr, "Tessaline: %s\n", caption.c_str());
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        std::fprintf(stderr, "Tessaline: %s\n", line.c_str());
     std::fflush(stderr);
     Display* display = XOpenDisplay(nullptr);
     if (!display)

@@ -2,6 +2,7 @@
 
 #include "platform/devices/keyReader.h"
 #include "platform/devices/xkbLayout.h"
+#include "platform/utf8.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -9,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace plat {
@@ -94,29 +96,15 @@ struct GameWindow::Impl {
     // Each character of the UTF-8 text; a broken sequence is skipped.
     void text(const char* utf8)
     {
-        const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-        while (*p) {
-            unsigned int c = *p;
-            int length = 1;
-            if (c >= 0xf0 && c < 0xf8) {
-                c &= 0x07;
-                length = 4;
-            } else if (c >= 0xe0) {
-                c &= 0x0f;
-                length = 3;
-            } else if (c >= 0xc0) {
-                c &= 0x1f;
-                length = 2;
-            } else if (c >= 0x80) {
-                ++p;
+        const std::size_t size = std::strlen(utf8);
+        for (std::size_t i = 0; i < size;) {
+            const std::size_t length = plat::utf8Length(utf8, size, i);
+            if (length == 0) {
+                ++i;
                 continue;
             }
-            int i = 1;
-            for (; i < length && (p[i] & 0xc0) == 0x80; ++i)
-                c = (c << 6) | (p[i] & 0x3f);
-            p += i;
-            if (i == length)
-                reader.text(c);
+            reader.text(plat::utf8CodePoint(utf8 + i, length));
+            i += length;
         }
     }
 

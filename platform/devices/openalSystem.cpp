@@ -1,11 +1,8 @@
-// The audio system over OpenAL Soft, with libsndfile decoding WAV and MP3.
-//
-// Every playing channel owns one OpenAL source fed with a small ring of
-// buffers. A streaming thread decodes ahead and queues buffers, so opening a
-// stream costs a file open and a play costs two buffers' worth of decoding,
-// whatever the length of the file. Without a sound card the mix goes to an
-// OpenAL loopback device whose render thread keeps pace with the wall clock,
-// so positions advance exactly as they would with a card.
+// The audio system over OpenAL Soft: streaming. Every playing channel owns
+// one OpenAL source fed with a small ring of buffers. A streaming thread
+// decodes ahead and queues buffers, so opening a stream costs a file open and
+// a play costs two buffers' worth of decoding, whatever the length of the
+// file.
 //
 // One mutex guards the channel slots; the caller's thread and the streaming
 // thread take it, the render thread never does.
@@ -13,18 +10,14 @@
 // A channel holds its source, buffers and decoder only while it plays: a
 // sound that ends or is stopped gives them all back, so a game of a
 // thousand shots leaves the heap as it found it.
-#include "platform/devices/audio.h"
-#include "platform/regularFile.h"
+#include "platform/devices/openalSystem.h"
+#include "platform/devices/openalDevice.h"
+#include "platform/devices/openalReverb.h"
+#include "platform/devices/soundDecoder.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-#include <AL/efx.h>
-#include <alsa/asoundlib.h>
-#include <sndfile.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -49,73 +42,10 @@ constexpr int kBuffersAtStart = 2;
 constexpr int kMaxChannels = 256;
 constexpr auto kStreamPeriod = std::chrono::milliseconds(10);
 
-// The silent output: 44.1 kHz stereo, rendered in 10 ms steps.
-constexpr int kSilentRate = 44100;
-constexpr int kRenderFrames = 441;
-
 constexpr float kMinPitch = 1.0f / 64.0f;
 constexpr float kMaxPitch = 16.0f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-
-// Millibels to a linear gain.
-float fromMillibels(float mB) { return std::pow(10.0f, mB / 2000.0f); }
-
-// A file opened for decoding to 16-bit PCM, one or two channels (files with
-// more channels give their first two).
-class OpenedFile {
-public:
-    static std::unique_ptr<OpenedFile> open(const std::string& path)
-    {
-        // Only a regular file: a FIFO in its place would block the open.
-        const int fd = plat::openRegularFile(path);
-        if (fd < 0)
-            return nullptr;
-        SF_INFO info{};
-        // The library owns the descriptor from here, and closes it also
-        // when the open fails.
-        SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-        if (!file)
-            return nullptr;
-        if (info.channels < 1 || info.samplerate <= 0) {
-            sf_close(file);
-            return nullptr;
-        }
-        // Decoded MP3 peaks above full scale would otherwise wrap around.
-        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-        return std::unique_ptr<OpenedFile>(new OpenedFile(file, info));
-    }
-
-    ~OpenedFile() { sf_close(file); }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-
-    int rate() const { return info.samplerate; }
-    int outputChannels() const { return info.channels == 1 ? 1 : 2; }
-
-    // Up to maxFrames frames into out; 0 at the end of the file or on an error.
-    long read(int16_t* out, long maxFrames)
-    {
-        if (info.channels <= 2)
-            return static_cast<long>(sf_readf_short(file, out, maxFrames));
-        wide.resize(static_cast<size_t>(maxFrames) * info.channels);
-        long got = static_cast<long>(sf_readf_short(file, wide.data(), maxFrames));
-        for (long i = 0; i < got; ++i) {
-            out[2 * i] = wide[static_cast<size_t>(i) * info.channels];
-            out[2 * i + 1] = wide[static_cast<size_t>(i) * info.channels + 1];
-        }
-        return got;
-    }
-
-    bool rewind() { return sf_seek(file, 0, SEEK_SET) == 0; }
-
-private:
-    OpenedFile(SNDFILE* f, const SF_INFO& i) : file(f), info(i) {}
-
-    SNDFILE* file;
-    SF_INFO info;
-    std::vector<int16_t> wide;
-};
 
 class OpenAlSound : public Sound {
 public:
@@ -168,19 +98,19 @@ struct Slot {
     unsigned generation = 0;
 };
 
-class OpenAlSystem : public System {
+class OpenAlSystem : public System, public ClosedAtExit {
 public:
     explicit OpenAlSystem(Output o) : output(o) {}
     ~OpenAlSystem() override;
 
-    bool init(int maxChannels, unsigned flags) override;
+    bool init(int maxChannels) override;
     bool setReverbProperties(const ReverbProperties& properties) override;
     bool createStream(const std::string& path, unsigned mode, Sound** sound) override;
     bool playSound(int channelIndex, Sound* sound, bool paused, Channel* channel) override;
 
     // Closes the device and stops the threads; every later call fails, as
     // on a system that was never initialised. Closing again does nothing.
-    void close();
+    void close() override;
 
 protected:
     bool channelSetPaused(int slot, unsigned generation, bool paused) override;
@@ -190,42 +120,18 @@ protected:
     bool channelGetVolume(int slot, unsigned generation, float* volume) override;
 
 private:
-    bool openOutput();
     bool acquire(Slot& s);
-    void loadEffects();
-    void bindContext();
     Slot* live(int slot, unsigned generation);
     void release(Slot& s);
     bool queueNext(Slot& s);
     void service(Slot& s, bool& wantsMore);
-    bool deviceLost();
-    void attachReverb(Slot& s);
     void streamLoop();
-    void renderLoop();
 
     const Output output;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    bool loopback = false;
-    // The device can tell it was unplugged or lost (ALC_EXT_disconnect).
-    bool tellsLoss = false;
-    // It was: every channel ended, and nothing plays from then on.
+    OpenAlDevice device;
+    OpenAlReverb reverb;
+    // The device was lost: every channel ended, and nothing plays from then on.
     bool lost = false;
-    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
-    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
-
-    // EFX, when the device has it.
-    LPALGENEFFECTS genEffects = nullptr;
-    LPALDELETEEFFECTS deleteEffects = nullptr;
-    LPALEFFECTI effecti = nullptr;
-    LPALEFFECTF effectf = nullptr;
-    LPALEFFECTFV effectfv = nullptr;
-    LPALGENAUXILIARYEFFECTSLOTS genSlots = nullptr;
-    LPALDELETEAUXILIARYEFFECTSLOTS deleteSlots = nullptr;
-    LPALAUXILIARYEFFECTSLOTI slotI = nullptr;
-    ALuint effect = 0;
-    ALuint effectSlot = 0;
-    bool reverbOn = false;
 
     std::vector<std::unique_ptr<OpenAlSound>> sounds;
     std::vector<Slot> slots;
@@ -234,54 +140,8 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     bool quit = false;
-    std::atomic<bool> renderQuit{false};
     std::thread streamer;
-    std::thread renderer;
 };
-
-// OpenAL Soft runs its own clean-up at exit and aborts when a device is
-// still open then, possibly while our threads still use it. A system its
-// owner never deleted (a singleton, a test that exits early) is closed by
-// our exit handler, which runs first because it is registered after the
-// library's.
-std::mutex& openSystemsMutex()
-{
-    static auto* m = new std::mutex;
-    return *m;
-}
-
-std::vector<OpenAlSystem*>& openSystems()
-{
-    static auto* list = new std::vector<OpenAlSystem*>;
-    return *list;
-}
-
-void closeOpenSystemsAtExit()
-{
-    std::vector<OpenAlSystem*> open;
-    {
-        std::lock_guard<std::mutex> lock(openSystemsMutex());
-        open.swap(openSystems());
-    }
-    for (OpenAlSystem* system : open)
-        system->close();
-}
-
-void registerOpen(OpenAlSystem* system)
-{
-    static bool handlerRegistered = false;
-    std::lock_guard<std::mutex> lock(openSystemsMutex());
-    openSystems().push_back(system);
-    if (!handlerRegistered)
-        handlerRegistered = std::atexit(closeOpenSystemsAtExit) == 0;
-}
-
-void unregisterOpen(OpenAlSystem* system)
-{
-    std::lock_guard<std::mutex> lock(openSystemsMutex());
-    auto& list = openSystems();
-    list.erase(std::remove(list.begin(), list.end(), system), list.end());
-}
 
 OpenAlSystem::~OpenAlSystem()
 {
@@ -298,243 +158,46 @@ void OpenAlSystem::close()
     wake.notify_all();
     if (streamer.joinable())
         streamer.join();
-    if (!device)
+    if (!device.isOpen())
         return;
 
-    bindContext();
+    device.bindContext();
     for (Slot& s : slots)
         if (s.active)
             release(s);
     slots.clear();
-    if (effectSlot)
-        deleteSlots(1, &effectSlot);
-    if (effect)
-        deleteEffects(1, &effect);
-    effectSlot = effect = 0;
-    reverbOn = false;
-
-    renderQuit = true;
-    if (renderer.joinable())
-        renderer.join();
-
-    if (setThreadContext)
-        setThreadContext(nullptr);
-    else
-        alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    context = nullptr;
-    device = nullptr;
+    reverb.close();
+    device.close();
 }
 
-void OpenAlSystem::bindContext()
+bool OpenAlSystem::init(int maxChannels)
 {
-    // With thread-local contexts two systems in one process do not steal
-    // each other's current context.
-    if (setThreadContext)
-        setThreadContext(context);
-}
-
-// Both libraries print every step of their search for a sound card to
-// stderr; on a machine without one that is nine lines of errors for what is
-// a normal case, which the caller reports in one line of its own. A log
-// level the user set for OpenAL is kept.
-void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-ALCdevice* openDefaultDeviceQuietly()
-{
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    snd_lib_error_set_handler(silentAlsa);
-    ALCdevice* device = alcOpenDevice(nullptr);
-    snd_lib_error_set_handler(nullptr);
-    return device;
-}
-
-bool OpenAlSystem::openOutput()
-{
-    if (output == Output::Default) {
-        device = openDefaultDeviceQuietly();
-        if (!device)
-            std::fprintf(stderr, "No sound device: playing without sound.\n");
-    }
-    if (device) {
-        context = alcCreateContext(device, nullptr);
-        if (context)
-            return true;
-        alcCloseDevice(device);
-        device = nullptr;
-    }
-
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+    if (device.isOpen() || maxChannels < 1)
         return false;
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!openLoopback || !formatSupported || !renderSamples)
+    if (!device.open(output))
         return false;
-    device = openLoopback(nullptr);
-    if (!device)
-        return false;
-    if (!formatSupported(device, kSilentRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
-        alcCloseDevice(device);
-        device = nullptr;
-        return false;
-    }
-    const ALCint attributes[] = {
-        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-        ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-        ALC_FREQUENCY, kSilentRate,
-        0,
-    };
-    context = alcCreateContext(device, attributes);
-    if (!context) {
-        alcCloseDevice(device);
-        device = nullptr;
-        return false;
-    }
-    loopback = true;
-    return true;
-}
-
-void OpenAlSystem::loadEffects()
-{
-    if (!alcIsExtensionPresent(device, "ALC_EXT_EFX"))
-        return;
-    genEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
-    deleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
-    effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
-    effectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
-    effectfv = reinterpret_cast<LPALEFFECTFV>(alGetProcAddress("alEffectfv"));
-    genSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(
-        alGetProcAddress("alGenAuxiliaryEffectSlots"));
-    deleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(
-        alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
-    slotI = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
-    if (!genEffects || !deleteEffects || !effecti || !effectf || !effectfv || !genSlots
-        || !deleteSlots || !slotI)
-        genEffects = nullptr;
-}
-
-bool OpenAlSystem::init(int maxChannels, unsigned flags)
-{
-    // OpenAL is right-handed already, and 2D sounds ignore handedness.
-    if (device || maxChannels < 1)
-        return false;
-    if (!openOutput())
-        return false;
-    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context"))
-        setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
-            alcGetProcAddress(device, "alcSetThreadContext"));
-    if (setThreadContext)
-        setThreadContext(context);
-    else
-        alcMakeContextCurrent(context);
-    loadEffects();
-    tellsLoss = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
+    reverb.load(device.handle());
 
     slots.resize(static_cast<size_t>(std::min(maxChannels, kMaxChannels)));
     pcm.resize(static_cast<size_t>(kBufferFrames) * 2);
     streamer = std::thread([this] { streamLoop(); });
-    if (loopback)
-        renderer = std::thread([this] { renderLoop(); });
+    device.startRendering();
     registerOpen(this);
     return true;
 }
 
 bool OpenAlSystem::setReverbProperties(const ReverbProperties& p)
 {
-    if (!device || !genEffects)
+    if (!device.isOpen() || !reverb.available())
         return false;
-    bindContext();
+    device.bindContext();
     std::lock_guard<std::mutex> lock(mutex);
-    alGetError();
-    if (!effect) {
-        genEffects(1, &effect);
-        genSlots(1, &effectSlot);
-        if (alGetError() != AL_NO_ERROR) {
-            effect = effectSlot = 0;
-            return false;
-        }
-    }
-
-    // The classic environmental description, converted the way the EFX
-    // presets were derived from it: levels in millibels become gains, the
-    // environment size sets the density.
-    const float density = clampf(p.envSize * p.envSize * p.envSize / 16.0f, 0.0f, 1.0f);
-    const float diffusion = clampf(p.envDiffusion, 0.0f, 1.0f);
-    const float gain = clampf(fromMillibels(static_cast<float>(p.room)), 0.0f, 1.0f);
-    const float gainHF = clampf(fromMillibels(static_cast<float>(p.roomHF)), 0.0f, 1.0f);
-    const float gainLF = clampf(fromMillibels(static_cast<float>(p.roomLF)), 0.0f, 1.0f);
-    const float decay = clampf(p.decayTime, 0.1f, 20.0f);
-    const float decayHF = clampf(p.decayHFRatio, 0.1f, 2.0f);
-    const float decayLF = clampf(p.decayLFRatio, 0.1f, 2.0f);
-    const float reflections = clampf(fromMillibels(static_cast<float>(p.reflections)), 0.0f, 3.16f);
-    const float reflectionsDelay = clampf(p.reflectionsDelay, 0.0f, 0.3f);
-    const float late = clampf(fromMillibels(static_cast<float>(p.reverb)), 0.0f, 10.0f);
-    const float lateDelay = clampf(p.reverbDelay, 0.0f, 0.1f);
-    const float airHF = clampf(fromMillibels(p.airAbsorptionHF), 0.892f, 1.0f);
-    const float rolloff = clampf(p.roomRolloffFactor, 0.0f, 10.0f);
-    const ALint decayHFLimit = (p.flags & 0x20u) ? AL_TRUE : AL_FALSE;
-
-    effecti(effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
-    if (alGetError() == AL_NO_ERROR) {
-        effectf(effect, AL_EAXREVERB_DENSITY, density);
-        effectf(effect, AL_EAXREVERB_DIFFUSION, diffusion);
-        effectf(effect, AL_EAXREVERB_GAIN, gain);
-        effectf(effect, AL_EAXREVERB_GAINHF, gainHF);
-        effectf(effect, AL_EAXREVERB_GAINLF, gainLF);
-        effectf(effect, AL_EAXREVERB_DECAY_TIME, decay);
-        effectf(effect, AL_EAXREVERB_DECAY_HFRATIO, decayHF);
-        effectf(effect, AL_EAXREVERB_DECAY_LFRATIO, decayLF);
-        effectf(effect, AL_EAXREVERB_REFLECTIONS_GAIN, reflections);
-        effectf(effect, AL_EAXREVERB_REFLECTIONS_DELAY, reflectionsDelay);
-        effectfv(effect, AL_EAXREVERB_REFLECTIONS_PAN, p.reflectionsPan);
-        effectf(effect, AL_EAXREVERB_LATE_REVERB_GAIN, late);
-        effectf(effect, AL_EAXREVERB_LATE_REVERB_DELAY, lateDelay);
-        effectfv(effect, AL_EAXREVERB_LATE_REVERB_PAN, p.reverbPan);
-        effectf(effect, AL_EAXREVERB_ECHO_TIME, clampf(p.echoTime, 0.075f, 0.25f));
-        effectf(effect, AL_EAXREVERB_ECHO_DEPTH, clampf(p.echoDepth, 0.0f, 1.0f));
-        effectf(effect, AL_EAXREVERB_MODULATION_TIME, clampf(p.modulationTime, 0.04f, 4.0f));
-        effectf(effect, AL_EAXREVERB_MODULATION_DEPTH, clampf(p.modulationDepth, 0.0f, 1.0f));
-        effectf(effect, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, airHF);
-        effectf(effect, AL_EAXREVERB_HFREFERENCE, clampf(p.hfReference, 1000.0f, 20000.0f));
-        effectf(effect, AL_EAXREVERB_LFREFERENCE, clampf(p.lfReference, 20.0f, 1000.0f));
-        effectf(effect, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, rolloff);
-        effecti(effect, AL_EAXREVERB_DECAY_HFLIMIT, decayHFLimit);
-    } else {
-        effecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
-        effectf(effect, AL_REVERB_DENSITY, density);
-        effectf(effect, AL_REVERB_DIFFUSION, diffusion);
-        effectf(effect, AL_REVERB_GAIN, gain);
-        effectf(effect, AL_REVERB_GAINHF, gainHF);
-        effectf(effect, AL_REVERB_DECAY_TIME, decay);
-        effectf(effect, AL_REVERB_DECAY_HFRATIO, decayHF);
-        effectf(effect, AL_REVERB_REFLECTIONS_GAIN, clampf(reflections, 0.0f, 3.16f));
-        effectf(effect, AL_REVERB_REFLECTIONS_DELAY, reflectionsDelay);
-        effectf(effect, AL_REVERB_LATE_REVERB_GAIN, late);
-        effectf(effect, AL_REVERB_LATE_REVERB_DELAY, lateDelay);
-        effectf(effect, AL_REVERB_AIR_ABSORPTION_GAINHF, airHF);
-        effectf(effect, AL_REVERB_ROOM_ROLLOFF_FACTOR, rolloff);
-        effecti(effect, AL_REVERB_DECAY_HFLIMIT, decayHFLimit);
-    }
-    slotI(effectSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect));
-    if (alGetError() != AL_NO_ERROR)
+    if (!reverb.set(p))
         return false;
-    reverbOn = true;
     for (Slot& s : slots)
         if (s.active)
-            attachReverb(s);
+            reverb.attach(s.source);
     return true;
-}
-
-void OpenAlSystem::attachReverb(Slot& s)
-{
-    if (reverbOn)
-        alSource3i(s.source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(effectSlot), 0,
-                   AL_FILTER_NULL);
 }
 
 bool OpenAlSystem::createStream(const std::string& path, unsigned mode, Sound** sound)
@@ -542,7 +205,7 @@ bool OpenAlSystem::createStream(const std::string& path, unsigned mode, Sound** 
     if (!sound)
         return false;
     *sound = nullptr;
-    if (!device)
+    if (!device.isOpen())
         return false;
     // Only the header is read here; decoding waits for the first play.
     auto file = OpenedFile::open(path);
@@ -559,7 +222,7 @@ bool OpenAlSystem::playSound(int channelIndex, Sound* sound, bool paused, Channe
 {
     if (channel)
         *channel = Channel();
-    if (!device || !sound)
+    if (!device.isOpen() || !sound)
         return false;
     auto owned = std::find_if(sounds.begin(), sounds.end(),
                               [sound](const auto& s) { return s.get() == sound; });
@@ -572,7 +235,7 @@ bool OpenAlSystem::playSound(int channelIndex, Sound* sound, bool paused, Channe
     if (!file)
         return false;
 
-    bindContext();
+    device.bindContext();
     std::unique_lock<std::mutex> lock(mutex);
     if (lost)
         return false;
@@ -616,7 +279,7 @@ bool OpenAlSystem::playSound(int channelIndex, Sound* sound, bool paused, Channe
     alSource3f(s.source, AL_POSITION, snd.pan, 0.0f, -std::sqrt(1.0f - snd.pan * snd.pan));
     alSourcef(s.source, AL_PITCH, snd.pitch);
     alSourcef(s.source, AL_GAIN, snd.volume);
-    attachReverb(s);
+    reverb.attach(s.source);
 
     for (int i = 0; i < kBuffersAtStart && !s.decoded; ++i)
         queueNext(s);
@@ -755,11 +418,10 @@ void OpenAlSystem::service(Slot& s, bool& wantsMore)
 
 void OpenAlSystem::streamLoop()
 {
-    if (setThreadContext)
-        setThreadContext(context);
+    device.bindContext();
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit) {
-        if (!lost && deviceLost()) {
+        if (!lost && device.lost()) {
             // A lost device stops every source at once, and a source played
             // again stops at once too: the streams would race through their
             // files, and the game music's position with them. Every channel
@@ -768,7 +430,7 @@ void OpenAlSystem::streamLoop()
             for (Slot& s : slots)
                 if (s.active)
                     release(s);
-            std::fprintf(stderr, "Lost the sound device: playing on without sound.\n");
+            std::fprintf(stderr, "Tessaline: lost the sound device; playing on without sound.\n");
         }
         bool wantsMore = false;
         for (Slot& s : slots)
@@ -783,45 +445,12 @@ void OpenAlSystem::streamLoop()
         wake.wait_for(lock, kStreamPeriod);
     }
     lock.unlock();
-    if (setThreadContext)
-        setThreadContext(nullptr);
-}
-
-bool OpenAlSystem::deviceLost()
-{
-    if (!tellsLoss)
-        return false;
-    ALCint connected = ALC_TRUE;
-    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
-    return connected == ALC_FALSE;
-}
-
-void OpenAlSystem::renderLoop()
-{
-    using clock = std::chrono::steady_clock;
-    std::vector<int16_t> discard(static_cast<size_t>(kRenderFrames) * 2);
-    const clock::time_point start = clock::now();
-    int64_t rendered = 0;
-    while (!renderQuit) {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - start).count();
-        const int64_t due = static_cast<int64_t>(elapsed) * kSilentRate / 1000000;
-        // After a stall longer than a second, give up the excess rather than
-        // race through it: the streams could not have kept up anyway.
-        if (due - rendered > kSilentRate)
-            rendered = due - kSilentRate;
-        while (rendered + kRenderFrames <= due) {
-            renderSamples(device, discard.data(), kRenderFrames);
-            rendered += kRenderFrames;
-        }
-        std::this_thread::sleep_until(
-            start + std::chrono::microseconds((rendered + kRenderFrames) * 1000000 / kSilentRate));
-    }
+    device.unbindContext();
 }
 
 bool OpenAlSystem::channelSetPaused(int slot, unsigned generation, bool paused)
 {
-    bindContext();
+    device.bindContext();
     std::unique_lock<std::mutex> lock(mutex);
     Slot* s = live(slot, generation);
     if (!s)
@@ -845,7 +474,7 @@ bool OpenAlSystem::channelSetVolume(int slot, unsigned generation, float volume)
 {
     if (std::isnan(volume))
         return false;
-    bindContext();
+    device.bindContext();
     std::lock_guard<std::mutex> lock(mutex);
     Slot* s = live(slot, generation);
     if (!s)
@@ -856,7 +485,7 @@ bool OpenAlSystem::channelSetVolume(int slot, unsigned generation, float volume)
 
 bool OpenAlSystem::channelGetVolume(int slot, unsigned generation, float* volume)
 {
-    bindContext();
+    device.bindContext();
     std::lock_guard<std::mutex> lock(mutex);
     Slot* s = live(slot, generation);
     if (!s)
@@ -869,7 +498,7 @@ bool OpenAlSystem::channelGetVolume(int slot, unsigned generation, float* volume
 
 bool OpenAlSystem::channelGetPosition(int slot, unsigned generation, unsigned* positionMs)
 {
-    bindContext();
+    device.bindContext();
     std::lock_guard<std::mutex> lock(mutex);
     Slot* s = live(slot, generation);
     if (!s)
@@ -904,7 +533,7 @@ bool OpenAlSystem::channelGetPosition(int slot, unsigned generation, unsigned* p
 
 bool OpenAlSystem::channelStop(int slot, unsigned generation)
 {
-    bindContext();
+    device.bindContext();
     std::lock_guard<std::mutex> lock(mutex);
     Slot* s = live(slot, generation);
     if (!s)

@@ -36,9 +36,9 @@ public:
         for (auto* s : sounds)
             delete s;
     }
-    bool init(int channels, unsigned flags) override
+    bool init(int channels) override
     {
-        log.push_back("init " + std::to_string(channels) + " " + std::to_string(flags));
+        log.push_back("init " + std::to_string(channels));
         return !noDevice;
     }
     bool setReverbProperties(const audio::ReverbProperties& p) override

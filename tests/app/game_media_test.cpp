@@ -2,6 +2,7 @@
 // made: every file opens, the menu music plays and loops, and the game music
 // lasts past the end of the song.
 #include "app/SoundManager.h"
+#include "platform/devices/openalSystem.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

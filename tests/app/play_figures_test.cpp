@@ -3,7 +3,7 @@
 // reactions to events, the bullets' style, destruction with its sounds, the
 // player's figure rebuilt after each loss and its damage poses, and nothing
 // left behind.
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "app/PlayRules.h"
 #include "app/PlayState.h"
 #include "app/SoundManager.h"

@@ -13,7 +13,7 @@ TEST(SoundManager, ConstructionOpensTheEightSoundsAndStartsTheMenuMusic)
     FakeSystem system;
     SoundManager manager(&system);
     const std::vector<std::string> expected = {
-        "init 100 2",
+        "init 100",
         "reverb 24",
         "stream ./media/Kestor.mp3",
         "stream ./media/enemy_explode.wav",
@@ -27,9 +27,9 @@ TEST(SoundManager, ConstructionOpensTheEightSoundsAndStartsTheMenuMusic)
     };
     EXPECT_EQ(system.log, expected);
     ASSERT_EQ(system.sounds.size(), 8u);
-    EXPECT_EQ(system.sounds[SOUND_GAME_MUSIC]->mode, 0x28u);
-    EXPECT_EQ(system.sounds[SOUND_MENU_MUSIC]->mode, 0x22u);
-    EXPECT_EQ(system.sounds[SOUND_PLAYER_SHOOT]->mode, 0x20u);
+    EXPECT_EQ(system.sounds[SOUND_GAME_MUSIC]->mode, 0x00u);
+    EXPECT_EQ(system.sounds[SOUND_MENU_MUSIC]->mode, 0x02u);
+    EXPECT_EQ(system.sounds[SOUND_PLAYER_SHOOT]->mode, 0x00u);
     EXPECT_EQ(system.sounds[SOUND_ENEMY_EXPLODE]->defaults, (std::vector<float>{44000, 0.25f, 0, 120}));
     EXPECT_EQ(system.sounds[SOUND_MENU_MOVE]->defaults, (std::vector<float>{44000, 0.5f, 0, 120}));
     EXPECT_EQ(system.sounds[SOUND_MENU_SELECT]->defaults, (std::vector<float>{44000, 0.1f, 0, 120}));

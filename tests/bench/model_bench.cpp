@@ -2,7 +2,7 @@
 // recipe and then for every figure class of the game's table, building 200
 // figures from a warm shape cache, and one frame of animation updates for 200
 // animating figures. Prints the median of several rounds.
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "figures/FigureTable.h"
 #include "model/Model.h"
 #include "model/ModelManager.h"

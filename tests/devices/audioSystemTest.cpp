@@ -1,6 +1,6 @@
 // The real audio back end on its silent output, which every machine has:
 // positions there follow the wall clock as they would on a sound card.
-#include "platform/devices/audio.h"
+#include "platform/devices/openalSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ protected:
         audio::System* s = nullptr;
         ASSERT_TRUE(audio::createSystem(&s, audio::Output::Silent));
         system.reset(s);
-        ASSERT_TRUE(system->init(100, audio::INIT_3D_RIGHTHANDED));
+        ASSERT_TRUE(system->init(100));
     }
 
     void TearDown() override
@@ -90,7 +90,7 @@ protected:
         return path;
     }
 
-    audio::Sound* open(const std::string& path, unsigned mode = audio::MODE_HARDWARE)
+    audio::Sound* open(const std::string& path, unsigned mode = audio::MODE_DEFAULT)
     {
         audio::Sound* sound = nullptr;
         EXPECT_TRUE(system->createStream(path, mode, &sound)) << path;
@@ -188,7 +188,7 @@ TEST_F(AudioBackEnd, SoundStartedPausedWaitsAtTheStart)
 
 TEST_F(AudioBackEnd, LoopingStreamWrapsAndOneShotEnds)
 {
-    audio::Channel loop = play(open(wav("loop.wav", 0.4), audio::MODE_HARDWARE | audio::MODE_LOOP_NORMAL));
+    audio::Channel loop = play(open(wav("loop.wav", 0.4), audio::MODE_LOOP_NORMAL));
     audio::Channel once = play(open(wav("once.wav", 0.3)));
 
     // Sample the looping channel for three passes: it stays below its length
@@ -219,9 +219,9 @@ TEST_F(AudioBackEnd, EmptyStoppedAndReusedHandlesDoNothing)
     audio::System* s = nullptr;
     ASSERT_TRUE(audio::createSystem(&s, audio::Output::Silent));
     std::unique_ptr<audio::System> single(s);
-    ASSERT_TRUE(single->init(1, audio::INIT_NORMAL));
+    ASSERT_TRUE(single->init(1));
     audio::Sound* sound = nullptr;
-    ASSERT_TRUE(single->createStream(wav("tone.wav", 3.0), audio::MODE_HARDWARE, &sound));
+    ASSERT_TRUE(single->createStream(wav("tone.wav", 3.0), audio::MODE_DEFAULT, &sound));
 
     audio::Channel stopped;
     ASSERT_TRUE(single->playSound(audio::CHANNEL_FREE, sound, false, &stopped));
@@ -309,7 +309,7 @@ TEST_F(AudioBackEnd, UnopenableFileGivesNullSoundThatPlaysNothing)
     std::ofstream(text) << "not a sound file\n";
     for (const std::string& path : {dir + "/missing.wav", text, dir}) {
         audio::Sound* sound = reinterpret_cast<audio::Sound*>(0x1);
-        EXPECT_FALSE(system->createStream(path, audio::MODE_HARDWARE, &sound)) << path;
+        EXPECT_FALSE(system->createStream(path, audio::MODE_DEFAULT, &sound)) << path;
         EXPECT_EQ(sound, nullptr) << path;
     }
     audio::Channel channel;
@@ -323,7 +323,7 @@ TEST_F(AudioBackEnd, NothingOpensBeforeInit)
     ASSERT_TRUE(audio::createSystem(&s, audio::Output::Silent));
     std::unique_ptr<audio::System> fresh(s);
     audio::Sound* sound = nullptr;
-    EXPECT_FALSE(fresh->createStream(wav("tone.wav", 0.5), audio::MODE_HARDWARE, &sound));
+    EXPECT_FALSE(fresh->createStream(wav("tone.wav", 0.5), audio::MODE_DEFAULT, &sound));
     EXPECT_EQ(sound, nullptr);
 }
 
@@ -416,8 +416,8 @@ TEST(AudioExit, ASystemLeftOpenClosesBeforeTheLibraryCleansUp)
         audio::System* system = nullptr;
         audio::Sound* sound = nullptr;
         audio::Channel channel;
-        if (!audio::createSystem(&system, audio::Output::Silent) || !system->init(8, 0)
-            || !system->createStream(tone, audio::MODE_HARDWARE, &sound)
+        if (!audio::createSystem(&system, audio::Output::Silent) || !system->init(8)
+            || !system->createStream(tone, audio::MODE_DEFAULT, &sound)
             || !system->playSound(audio::CHANNEL_FREE, sound, false, &channel))
             _exit(4);
         sleepMs(100);

@@ -3,7 +3,7 @@
 // buffer manager, initialised materials, one scene manager and its node pool,
 // and a manual clock. Every test starts from an engine without materials or
 // meshes, so the "first manager of a run" paths run in every test.
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "model/Model.h"
 #include "model/ModelManager.h"
 #include "model/Shape.h"

@@ -2,7 +2,7 @@
 // materials light as they should: a ship-coloured cube lit from the camera
 // shows its scheme colour, goes dark without light, and follows a scheme
 // change. Skipped without a display.
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "model/Model.h"
 #include "model/ModelManager.h"
 #include "platform/clock.h"

@@ -9,7 +9,7 @@
 #include "tests/screens/play_fixture.h"
 #include "tests/model/test_figures.h"
 
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "app/PlayState.h"
 #include "app/Screens.h"
 #include "model/Animation.h"

@@ -1,6 +1,6 @@
 #include "tests/screens/screen_fixture.h"
 
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 #include "app/SoundManager.h"
 #include "figures/FigureTable.h"
 #include "model/ModelManager.h"

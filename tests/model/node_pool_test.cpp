@@ -1,4 +1,4 @@
-#include "app/NodePool.h"
+#include "model/NodePool.h"
 
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>

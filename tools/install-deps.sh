@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libxkbcommon-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data libgl1-mesa-dri libxtst-dev
   fonts-dejavu-core sox libsox-fmt-mp3 lame
-  dpkg-dev file desktop-file-utils acl
+  dpkg-dev file desktop-file-utils acl lintian groff-base man-db
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

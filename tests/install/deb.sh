@@ -4,9 +4,10 @@
 # their own (never the machine's /usr and /var), with a stand-in for
 # dpkg-statoverride that applies and records what it is asked; the package
 # itself is never installed here.
-#   deb.sh FOLDER
+#   deb.sh FOLDER MAINTAINER
+# MAINTAINER: the one the packager's build was configured with.
 set -u
-folder=$1
+folder=$1 maintainer=$2
 fail() { echo "FAIL: $*"; exit 1; }
 
 debs=("$folder"/*.deb)
@@ -17,6 +18,7 @@ arch=$(dpkg --print-architecture)
 [ "$(dpkg-deb -f "$deb" Package)" = tessaline ] || fail "package name $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "architecture $(dpkg-deb -f "$deb" Architecture)"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
 
 # Depends: every library the game links, the engine's plug-ins it loads at
 # run time, and the font it links to.
@@ -43,8 +45,15 @@ for f in plugins.cfg resources.cfg ogre.cfg scores.kes tessaline.bmp media/Kesto
   has '-rw-r--r-- root/root' "usr/share/games/tessaline/$f"
 done
 has 'lrwxrwxrwx root/root' 'usr/share/games/tessaline/fonts/solo5.ttf'
-grep -q 'fonts/solo5.ttf -> /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf$' <<<"$list" ||
-  fail "the font is no link to Debian's"
+# Relative, as Debian links within /usr, and reaching Debian's font from
+# where the link is installed.
+font=$(sed -n 's|.* \./usr/share/games/tessaline/fonts/solo5.ttf -> ||p' <<<"$list")
+[[ "$font" != /* ]] || fail "the font link is absolute: $font"
+[ "$(realpath -m "/usr/share/games/tessaline/fonts/$font")" = /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] ||
+  fail "the font is no link to Debian's: $font"
+for f in doc/tessaline/copyright doc/tessaline/changelog.gz man/man6/tessaline.6.gz; do
+  has '-rw-r--r-- root/root' "usr/share/$f"
+done
 has '-rw-r--r-- root/root' 'usr/share/applications/tessaline.desktop'
 for size in 16 32 48 64 128 256; do
   has '-rw-r--r-- root/root' "usr/share/icons/hicolor/${size}x${size}/apps/tessaline.png"
@@ -60,6 +69,13 @@ dpkg-deb -e "$deb" "$work/control"
 desktop-file-validate "$work/root/usr/share/applications/tessaline.desktop" || fail "the desktop entry is not valid"
 grep -qx 'Exec=/usr/games/tessaline' "$work/root/usr/share/applications/tessaline.desktop" ||
   fail "the desktop entry does not run /usr/games/tessaline"
+# The changelog names the package's version on top, signed by its
+# maintainer.
+zcat "$work/root/usr/share/doc/tessaline/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the changelog's last version is $(dpkg-parsechangelog -l "$work/changelog" -S Version)"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)" = "$maintainer" ] ||
+  fail "the changelog is signed by $(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)"
 for script in postinst postrm; do
   [ -x "$work/control/$script" ] || fail "no executable $script"
   sh -n "$work/control/$script" || fail "$script is no valid shell script"
@@ -102,10 +118,21 @@ cp "$tables/scores.kes" "$work/kept"
 run postinst configure 1.0.0
 cmp -s "$tables/scores.kes" "$work/kept" || fail "postinst: an upgrade replaced the table"
 [ "$(wc -l <"$work/statoverride")" -eq 2 ] || fail "postinst: overrides added twice"
-# A removal keeps the table; a purge takes it and its folder.
+# A removal keeps the table and the modes dpkg keeps, also an admin's own
+# choice, which a reinstall then leaves as it is; a purge takes the table,
+# its folder and the modes.
+game=$root/usr/games/tessaline
+PATH="$work/bin:$PATH" dpkg-statoverride --remove "$game"
+PATH="$work/bin:$PATH" dpkg-statoverride --update --add root games 2750 "$game"
+cp "$work/statoverride" "$work/chosen"
 run postrm remove
 [ -f "$tables/scores.kes" ] || fail "postrm remove: the table is gone"
-[ ! -s "$work/statoverride" ] || fail "postrm remove: overrides left: $(cat "$work/statoverride")"
+cmp -s "$work/statoverride" "$work/chosen" || fail "postrm remove: the overrides became: $(cat "$work/statoverride")"
+run postinst configure 1.0.0
+cmp -s "$work/statoverride" "$work/chosen" || fail "reinstall: the overrides became: $(cat "$work/statoverride")"
+[ "$(stat -c '%U:%G %a' "$game")" = "root:games 2750" ] || fail "reinstall: the game is $(stat -c '%U:%G %a' "$game")"
+cmp -s "$tables/scores.kes" "$work/kept" || fail "reinstall: the table changed"
 run postrm purge
 [ ! -e "$tables" ] || fail "postrm purge: the table's folder is still there"
+[ ! -s "$work/statoverride" ] || fail "postrm purge: overrides left: $(cat "$work/statoverride")"
 echo "PASS: the package"

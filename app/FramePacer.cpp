@@ -1,5 +1,6 @@
 #include "app/FramePacer.h"
 
+#include <algorithm>
 #include <thread>
 
 void FramePacer::setRate(int fps)
@@ -15,13 +16,15 @@ FramePacer::Clock::time_point FramePacer::showAt(Clock::time_point now)
 {
     // The slots keep their own rhythm, counted from the last slot and not
     // from when the sleep ended, so that sleeps a little too long do not
-    // add up. A late frame is no reason to hurry the next: rushed out to
-    // make up the time, it would be shown a few milliseconds after this one
-    // and the motion would stutter twice.
-    const Clock::time_point slot = lastShown + period;
-    lastShown = started && slot > now ? slot : now;
+    // add up, nor frames a little late: the next still has its own slot,
+    // at least half a slot after this one. A frame later than that starts
+    // the slots afresh: the next rushed out to make up the time would be
+    // shown a few milliseconds after it, and the motion would stutter
+    // twice.
+    const Clock::time_point slot = lastSlot + period;
+    lastSlot = started && now <= slot + period / 2 ? slot : now;
     started = true;
-    return lastShown;
+    return std::max(lastSlot, now);
 }
 
 void FramePacer::frameDrawn()

@@ -27,13 +27,14 @@ public:
 
     // When the frame drawn at `now` is to be shown, and the slots moved on
     // past it (frameDrawn sleeps until then): the slot after the last
-    // frame's; a frame drawn after its slot is shown at once, and the slots
-    // start again from it, so the next one still gets a whole slot.
+    // frame's, or at once when that has passed. A frame drawn more than
+    // half a slot after its slot starts the slots again from it, so the
+    // next one still gets a whole slot.
     Clock::time_point showAt(Clock::time_point now);
 
 private:
     int framesPerSecond = 0;
     Clock::duration period{};
-    Clock::time_point lastShown{};
+    Clock::time_point lastSlot{};
     bool started = false;
 };

@@ -1,6 +1,6 @@
 // When the frame pacer shows each frame: a slot apart whatever each took to
-// draw, and a frame late for its slot followed by one a whole slot later,
-// not by one rushed out after it.
+// draw, and a frame late for its slot followed by one at least half a slot
+// later, not by one rushed out after it.
 #include "app/FramePacer.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,12 @@ TEST(FramePacerTest, ShowsEachFrameASlotAfterTheLastWhateverItTookToDrawOrWhenIt
         // The frame after a late one gets a whole slot; it is not rushed
         // out a few milliseconds after it to catch up.
         {"a late frame", {ms4, ms4, late, ms4, ms4}, {none, ms30, none, none}},
-        {"a frame late by less than a slot", {ms4, SLOT + milliseconds(8), ms4, ms4},
-         {milliseconds(8), none, none}},
+        // A little late: the rhythm holds, and the next frame is still
+        // shown more than half a slot after it.
+        {"a frame late by a third of a slot", {ms4, ms4, SLOT + milliseconds(5), ms4, ms4},
+         {none, milliseconds(5), -milliseconds(5), none}},
+        {"a frame late by two thirds of a slot", {ms4, SLOT + milliseconds(11), ms4, ms4},
+         {milliseconds(11), none, none}},
         {"two late frames in a row", {ms4, late, late, ms4}, {ms30, ms30, none}},
     };
     for (const Case& c : cases)

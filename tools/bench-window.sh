@@ -15,9 +15,9 @@
 # alike; a summary gives each one's minimum and median.
 # WARMUP (default 8) and MEASURE (default 25) seconds in the environment; the
 # display is BENCH_DISPLAY, else the first free one from :90; the cores
-# BENCH_CPUS (default 0,1). On a machine busy with other work, BENCH_NICE=-20
-# gives the game its cores nearly as a quiet machine would (a frame's
-# evenness is the scheduler's as much as the game's).
+# BENCH_CPUS (default 0,1). On a machine busy with other work a frame's
+# evenness is the scheduler's as much as the game's: BENCH_RUN="chrt -r 10"
+# runs the game and its Xvfb at a real-time priority, nearer a quiet machine.
 # The frames are noted from outside the game (tests/bench/frameLog.cpp,
 # preloaded), so every build is measured the same way.
 set -euo pipefail

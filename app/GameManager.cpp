@@ -312,11 +312,19 @@ bool GameManager::frameStarted(const Ogre::FrameEvent& evt)
     return states.empty() ? true : states.back()->frameStarted(evt);
 }
 
+bool GameManager::frameRenderingQueued(const Ogre::FrameEvent&)
+{
+    // Drawn and not yet shown: the frame waits for its slot here, and the
+    // renderer draws it meanwhile.
+    if (sdlWindow && pacer.rate())
+        sdlWindow->flushDrawing();
+    pacer.frameDrawn();
+    return true;
+}
+
 bool GameManager::frameEnded(const Ogre::FrameEvent& evt)
 {
     const bool keepGoing = states.empty() ? true : states.back()->frameEnded(evt);
-    if (keepGoing)
-        pacer.frameFinished();
     return keepGoing && !mustStop();
 }
 

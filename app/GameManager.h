@@ -79,6 +79,7 @@ public:
     void popState();
 
     bool frameStarted(const Ogre::FrameEvent& evt) override;
+    bool frameRenderingQueued(const Ogre::FrameEvent& evt) override;
     bool frameEnded(const Ogre::FrameEvent& evt) override;
 
     void keyClicked(input::KeyEvent* e) override;

@@ -36,6 +36,9 @@ struct GameWindow::Impl {
     Window xWindow = 0;
     input::KeyReader reader;
     std::vector<SdlEventListener*> listeners;
+    // From the OpenGL library SDL loaded for the window, which stays loaded
+    // as long as the window: the game links none itself.
+    void (*flush)() = nullptr;
     bool closing = false;
     bool resized = false;
     int width = 0;
@@ -172,6 +175,7 @@ GameWindow::GameWindow(const char* title, int width, int height, bool fullScreen
     XClassHint hint{WINDOW_CLASS, WINDOW_CLASS};
     XSetClassHint(impl->display, impl->xWindow, &hint);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    impl->flush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     impl->readLayout();
     SDL_ShowWindow(impl->window);
 }
@@ -240,6 +244,12 @@ bool GameWindow::setIcon(const std::string& bmpPath)
     SDL_SetWindowIcon(impl->window, icon);
     SDL_FreeSurface(icon);
     return true;
+}
+
+void GameWindow::flushDrawing()
+{
+    if (impl->flush)
+        impl->flush();
 }
 
 } // namespace plat

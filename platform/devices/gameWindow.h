@@ -63,6 +63,12 @@ public:
     void addEventListener(SdlEventListener* listener);
     void removeEventListener(SdlEventListener* listener);
 
+    // Hands the drawing commands given so far to the renderer without
+    // waiting for them, so that a renderer that draws on threads of its own
+    // (Mesa's software one) draws while the frame waits for its slot, and
+    // showing the frame is only the copy.
+    void flushDrawing();
+
     // The window's icon; the surface stays the caller's.
     void setIcon(SDL_Surface* icon);
     // The same from a BMP file; false (the icon left as it was) when it

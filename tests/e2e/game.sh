@@ -35,6 +35,8 @@ wide_window)
   ;;
 esac
 
+# The frames are counted through the window tests' hook.
+use_frame_hook "$run/pad.txt"
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
 pid=$!
 
@@ -47,11 +49,13 @@ reach_menu() {
 }
 
 # Sends keys as a keyboard does: the pointer rests over the window, which
-# then has the focus.
+# then has the focus. Each key is read, and the frame that read it ended,
+# before the next goes: two frames begun since it was sent (unless the key
+# ended the game).
 keys() {
   for key in "$@"; do
     xdotool key "$key" 2>/dev/null
-    sleep 0.15
+    frames 2 || ! kill -0 "$pid" 2>/dev/null || fail "the game drew no frames after $key"
   done
 }
 
@@ -233,7 +237,7 @@ choose_exit)
   # Down past the last item stays on "Exit"; Return chooses it.
   for key in Down Down Down Down; do
     xdotool key --window "$wid" "$key" 2>/dev/null
-    sleep 0.1
+    frames 2 || fail "the game drew no frames after $key"
   done
   xdotool key --window "$wid" Return 2>/dev/null
   wait_exit 30 || fail "game still running after choosing Exit"

@@ -36,6 +36,7 @@ cleanup() {
   # stays held, and the layout a scenario chose goes back.
   xdotool keyup Left Right comma period semicolon space Shift_L 2>/dev/null
   [ -n "${held_key:-}" ] && "$xkeys" up "$held_key"
+  for k in ${unrepeated:-}; do "$xkeys" repeat "$k" 1; done
   [ -n "${saved_layout:-}" ] && { "$xkeys" group 0; setxkbmap $saved_layout; }
   [ -n "${KEEP_SHOTS:-}" ] && { echo "screenshots kept in $run"; return; }
   rm -rf "$run"
@@ -97,21 +98,27 @@ music_missing|music_short|stopped_without_music)
   ;;
 esac
 
+# The game works a virtual controller by the lines of this file, a hook only
+# the window tests set; every scenario counts the game's frames by it.
+use_frame_hook "$run/pad.txt"
 case "$scenario" in
 pad|pad_mappings)
-  # The game works a virtual controller by the lines of this file: a hook
-  # only the window tests set.
-  padfile="$run/pad.txt"
-  : >"$padfile"
-  export TESS_TEST_PAD="$padfile"
-  # pad LINE: one line to the game's virtual controller. SDL reads the
-  # controller's state when the game pumps its events, once a frame: a
+  # pad LINE: one line to the game's virtual controller, waited for until
+  # the game has read it. SDL reads the controller's state when the game
+  # pumps its events, once a frame, after the game reads the file: a
   # button is held until the picture shows what it did, then let go.
-  pad() { echo "$*" >>"$padfile"; }
+  pad() { echo "$*" >>"$hook_file"; hook_taken || fail "the game never read '$*'"; }
   # press BUTTON CHECK NAME: holds BUTTON until picture NAME passes CHECK.
   # A letgo and a hold of one button read in one frame are no press: the
-  # pictures taken between two presses of a button give the game frames.
-  press() { pad hold "$1"; poll_until 30 "$2" "$3"; local ok=$?; pad letgo "$1"; return $ok; }
+  # letgo is read, and a frame more begun, before anything comes after it.
+  press() {
+    pad hold "$1"
+    poll_until 30 "$2" "$3"
+    local ok=$?
+    pad letgo "$1"
+    frames 1 || fail "no frame after letting go of $1"
+    return $ok
+  }
   ;;
 esac
 if [ "$scenario" = pad_mappings ]; then
@@ -205,25 +212,30 @@ looked_after() {
   ship_angle "$1"
   d=$(turned "$from" "$angle")
 }
-# stays_still: from the paused game, lets it run half a second (how long the
-# ship is watched, a lower bound) and pauses it again; fails unless the ship
-# stood still, but for the figure levelling out after a turn (a held key
-# turns it some 40 degrees in that time). Sets d to its turn.
+# stays_still: from the paused game, lets it run 30 frames (half a second at
+# the frame cap; how long the ship is watched, a lower bound) and pauses it
+# again; fails unless the ship stood still, but for the figure levelling out
+# after a turn (a held key turns it some 40 degrees in that time). Sets d to
+# its turn.
 stays_still() {
   resume still
-  sleep 0.5
+  frames 31 || fail "the game drew no frames"
   looked_after still
   is "$d" "d > -4 && d < 4"
 }
 
-# Whether two pictures half a second apart show the scene standing still, or
-# moving on: more than 2 % of its pixels changed. (A game that stands still
-# still turns some figures on the spot, which changes well under 1 %; half
-# a second of play, from some 8 s into the song, changes 4 % to 65 %.)
-scene_still() { snap "$1-a"; sleep 0.5; snap "$1-b"; [ "$(measure "$1-a" $SCENE)" = "$(measure "$1-b" $SCENE)" ]; }
+# Whether two pictures 30 frames apart (half a second at the frame cap) show
+# the scene standing still, or moving on: more than 2 % of its pixels
+# changed. (A game that stands still still turns some figures on the spot,
+# which changes well under 1 %; half a second of play, from some 8 s into
+# the song, changes 4 % to 65 %.)
+scene_still() {
+  snap "$1-a"; frames 31 || return 1; snap "$1-b"
+  [ "$(measure "$1-a" $SCENE)" = "$(measure "$1-b" $SCENE)" ]
+}
 scene_moves() {
   local changed
-  snap "$1-a"; sleep 0.5; snap "$1-b"
+  snap "$1-a"; frames 31 || return 1; snap "$1-b"
   changed=$("$ppmregion" "$run/$1-a.ppm" 0 70 800 530 "$run/$1-b.ppm" | cut -d' ' -f2)
   awk "BEGIN{exit !($changed > 0.02)}"
 }
@@ -254,7 +266,7 @@ keys)
   reach_menu
   start_play
   # Tapped shots: a few presses leave bullets flying along the tube.
-  for _ in 1 2 3 4; do key space; sleep 0.12; done
+  for _ in 1 2 3 4; do key space; frames 2; done
   poll_until 30 shows_lit tapped "$SCENE" 30
   tapped=$(lit tapped $SCENE)
   [ "$tapped" -gt 30 ] || fail "no bullets after tapping space ($tapped lit pixels)"
@@ -293,10 +305,10 @@ keys)
     fail "the ship did not turn the way the keys say"
   # Pause: "(P)ause" shows and the scene stands still, held keys or not.
   resume playing
-  down space; sleep 0.3
+  down space; frames 18
   pause paused1
-  # Held keys while paused: a fixed time, for it is stillness that is checked.
-  down Left; sleep 0.8; snap paused2; up Left; up space
+  # Held keys while paused, for 48 frames.
+  down Left; frames 48; snap paused2; up Left; up space
   [ "$(text paused1 $TOP_MIDDLE)" -gt 20 ] || fail "no (P)ause text while paused"
   [ "$(measure paused1 $SCENE)" = "$(measure paused2 $SCENE)" ] || fail "the scene moved while paused"
   moved_on() { running "$1" && [ "$(measure "$1" $SCENE)" != "$(measure "$2" $SCENE)" ]; }
@@ -305,11 +317,11 @@ keys)
   [ "$(text resumed $TOP_MIDDLE)" -lt 5 ] || fail "(P)ause still shown after resuming"
   [ "$(measure resumed $SCENE)" != "$(measure paused2 $SCENE)" ] || fail "the scene did not move after resuming"
   echo "pause and resume: ok"
-  # Held: the shots keep coming while the key stays down (the waits are how
+  # Held: the shots keep coming while the key stays down (the frames are how
   # long it is held: lower bounds, not waits for a picture).
-  down space; sleep 1.2
+  down space; frames 72
   poll_until 30 shows_lit held1 "$SCENE" 30
-  sleep 0.8
+  frames 48
   poll_until 30 shows_lit held2 "$SCENE" 30
   up space
   h1=$(lit held1 $SCENE); h2=$(lit held2 $SCENE)
@@ -320,11 +332,17 @@ keys)
   back_to_menu_and_quit
   ;;
 held_keys)
-  # Keys held while releases come that the keyboard never sent (another
-  # program sends them to the window): the game goes by the keys the
-  # server holds.
+  # Keys held while releases come that the keyboard never sent: another
+  # program sends them to the window (XSendEvent: what `xdotool keyup
+  # --window` sends to a window without the focus; with the focus it lets
+  # go of the key in the server itself, as the keyboard does). The game
+  # goes by the keys the keyboard holds. The server does not repeat the
+  # held keys here, so nothing but the game's reading of the stray
+  # releases keeps them held.
   reach_menu
   start_play
+  unrepeated="65 113"
+  for k in $unrepeated; do "$xkeys" repeat "$k" 0 || fail "cannot turn off the repeat of key $k"; done
   # Just ahead of the ship at the start, where a held SPACE always has a
   # shot, none older than half a second. Their bright edges count, by their
   # hue: the scenery passing behind is grey.
@@ -333,38 +351,42 @@ held_keys)
   pause start
   down space
   resume firing
-  sleep 0.5
+  frames 31 || fail "the game drew no frames"
   pause firing
   shot_colour=$("$region" --dominant "$run/firing.ppm" $FRONT 40) || fail "no shots ahead of the ship with space held"
   [ "$(shots firing)" -gt 15 ] || fail "no shots ahead of the ship with space held ($(shots firing) pixels)"
+  # Each stray release comes while the game is paused, so the whole spell
+  # of play after it shows what it did.
   for i in 1 2 3; do
-    resume "firing$i"
-    # A release no press follows, sent to the window by another program
-    # with the key held on. (xdotool's --window goes through the keyboard
-    # itself when the window has the focus.)
+    # A release no press follows, with the key held on.
     "$xkeys" send-up "$wid" 65
+    resume "firing$i"
     # Held on past the release for longer than a shot takes to pass the
-    # ship's front: the shots there were fired after it.
-    sleep 0.6
+    # ship's front (36 frames are 0.6 s at the frame cap): the shots there
+    # were fired after it.
+    frames 37 || fail "the game drew no frames"
     pause "firing$i"
     n=$(shots "firing$i")
     [ "$n" -gt 15 ] || fail "held space stopped firing after a stray release ($n shot pixels ahead of the ship)"
   done
   resume ceasing
   up space
-  sleep 0.6
+  frames 37 || fail "the game drew no frames"
   pause ceased
   n=$(shots ceased)
   [ "$n" -lt 5 ] || fail "space let go, yet shots go on ($n shot pixels ahead of the ship)"
   echo "held space with stray releases: fired on; let go: ceased"
   # LEFT held turns the ship clockwise from the start; every spell of the
-  # game running after a stray release turns it on that way.
+  # game running after a stray release turns it on that way: eight releases
+  # in a hold of eight spells of 12 frames and more (a step of play, 16 ms,
+  # turns the ship 2.1 degrees).
   ship_angle ceased
   turns=""
   down Left
-  for i in 1 2 3; do
-    resume "turning$i"
+  for i in 1 2 3 4 5 6 7 8; do
     "$xkeys" send-up "$wid" 113
+    resume "turning$i"
+    frames 13 || fail "the game drew no frames"
     looked_after "turning$i"
     turns="$turns $d"
     is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
@@ -393,7 +415,7 @@ pad)
   # from the start, as the LEFT arrow does.
   pad hold dpleft
   press start running turning || fail "Start did not resume the game"
-  sleep 0.5
+  frames 31 || fail "the game drew no frames"
   press start paused turned || fail "Start did not pause the game again"
   pad letgo dpleft
   from=$angle
@@ -445,11 +467,18 @@ let_go_outside)
     fi
   done
   [ -n "$outside" ] || fail "the window covers the whole screen: nowhere for the pointer to go"
+  # The ship rises into place as play begins, and steering waits for it:
+  # LEFT held, the game runs in spells of 12 frames and more (a step of
+  # play, 16 ms, turns the ship 2.1 degrees), until one turns the ship.
   pause start
   ship_angle start
   down Left
-  resume turning
-  looked_after turning
+  for _ in $(seq 1 20); do
+    resume turning
+    frames 13 || fail "the game drew no frames"
+    looked_after turning
+    is "$d" "d < 3 && d > -3" || break
+  done
   is "$d" "d >= 3" || fail "LEFT held: the ship turned $d degrees, not clockwise"
   resume away
   xdotool mousemove $outside
@@ -529,10 +558,11 @@ second_group)
   held_key=59
   "$xkeys" down $held_key
   turns=""
-  # Three spells of half a second and more, 1.5 s in all, each turning on.
+  # Three spells of 30 frames and more (half a second at the frame cap),
+  # each turning on.
   for i in 1 2 3; do
     resume "turning$i"
-    sleep 0.5
+    frames 31 || fail "the game drew no frames"
     looked_after "turning$i"
     turns="$turns $d"
     is "$d" "d >= 3" || fail "',' held in the second group: spell $i turned the ship $d degrees (turns:$turns)"
@@ -563,7 +593,7 @@ whole_game)
     # spot, but the scene goes on moving under it). Its colour comes from
     # the end screen's own palette.
     if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
-      sleep 0.5; snap frame2
+      frames 31; snap frame2
       [ "$(measure frame 0 0 800 600)" = "$(measure frame2 0 0 800 600)" ] && break
     fi
     for at in 15 60 120 240; do
@@ -582,7 +612,7 @@ whole_game)
   # Which line: "You Won!" is shorter than "You Lost!", both start at 340.
   echo "outcome line: $(measure frame $TOP_MIDDLE)"
   # Keys other than Return leave the end screen alone.
-  key Escape; key space; sleep 0.5; snap still
+  key Escape; key space; frames 31; snap still
   [ "$(measure still $TOP_MIDDLE)" = "$(measure frame $TOP_MIDDLE)" ] ||
     fail "the end screen went away on a key other than Return"
   key Return
@@ -623,7 +653,7 @@ high_score)
     sleep 1
     snap frame
     if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
-      sleep 0.5; snap ended
+      frames 31; snap ended
       [ "$(measure frame 0 0 800 600)" = "$(measure ended 0 0 800 600)" ] && break
     fi
   done

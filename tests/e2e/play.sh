@@ -378,15 +378,17 @@ held_keys)
   echo "held space with stray releases: fired on; let go: ceased"
   # LEFT held turns the ship clockwise from the start; every spell of the
   # game running after a stray release turns it on that way: eight releases
-  # in a hold of eight spells of 12 frames and more (a step of play, 16 ms,
-  # turns the ship 2.1 degrees).
+  # in a hold of eight spells of 4 frames and more (a step of play, 16 ms,
+  # turns the ship 2.1 degrees; a spell much longer, as a loaded machine's
+  # slow frames make it, turns it past half the tube, which reads as the
+  # other way).
   ship_angle ceased
   turns=""
   down Left
   for i in 1 2 3 4 5 6 7 8; do
     "$xkeys" send-up "$wid" 113
     resume "turning$i"
-    frames 13 || fail "the game drew no frames"
+    frames 5 || fail "the game drew no frames"
     looked_after "turning$i"
     turns="$turns $d"
     is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
@@ -412,10 +414,13 @@ pad)
   poll_until 30 scene_still start-still || fail "the scene did not stop on Start"
   ship_angle start
   # The D-pad's left, held while the game runs, turns the ship clockwise
-  # from the start, as the LEFT arrow does.
+  # from the start, as the LEFT arrow does: for 5 frames and more (a
+  # step of play, 16 ms, turns it 2.1 degrees; a spell much longer, as a
+  # loaded machine's slow frames make it, turns it past half the tube,
+  # which reads as the other way).
   pad hold dpleft
   press start running turning || fail "Start did not resume the game"
-  frames 31 || fail "the game drew no frames"
+  frames 6 || fail "the game drew no frames"
   press start paused turned || fail "Start did not pause the game again"
   pad letgo dpleft
   from=$angle
@@ -468,14 +473,14 @@ let_go_outside)
   done
   [ -n "$outside" ] || fail "the window covers the whole screen: nowhere for the pointer to go"
   # The ship rises into place as play begins, and steering waits for it:
-  # LEFT held, the game runs in spells of 12 frames and more (a step of
+  # LEFT held, the game runs in spells of 4 frames and more (a step of
   # play, 16 ms, turns the ship 2.1 degrees), until one turns the ship.
   pause start
   ship_angle start
   down Left
   for _ in $(seq 1 20); do
     resume turning
-    frames 13 || fail "the game drew no frames"
+    frames 5 || fail "the game drew no frames"
     looked_after turning
     is "$d" "d < 3 && d > -3" || break
   done
@@ -558,11 +563,13 @@ second_group)
   held_key=59
   "$xkeys" down $held_key
   turns=""
-  # Three spells of 30 frames and more (half a second at the frame cap),
-  # each turning on.
+  # Three spells of 4 frames and more, each turning on, each after 30
+  # frames paused (half a second at the frame cap): held 1.5 s and more,
+  # past the server's first repeat.
   for i in 1 2 3; do
-    resume "turning$i"
     frames 31 || fail "the game drew no frames"
+    resume "turning$i"
+    frames 5 || fail "the game drew no frames"
     looked_after "turning$i"
     turns="$turns $d"
     is "$d" "d >= 3" || fail "',' held in the second group: spell $i turned the ship $d degrees (turns:$turns)"

@@ -176,6 +176,10 @@ play_shown() {
   ship_colour=$("$region" --dominant "$run/ship.ppm" $SHIP_AT_START 12) || fail "no colour of the ship"
   echo "play: the ship drawn, mostly in $ship_colour"
 }
+# The ship rises into place in its first second of play, when steering is
+# ignored by design: from the start of play, waits 63 frames and more (a
+# second at the frame cap) before a turn is asked for.
+ship_risen() { frames 63 || fail "the game drew no frames"; }
 # bright NAME X0 Y0 X1 Y1: the pixels bright enough for text (the scenery's
 # shading stays darker in most places).
 bright() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 100 | cut -d' ' -f1; }
@@ -410,6 +414,7 @@ pad)
   play_shown
   pad letgo a
   echo "A on the menu started a game"
+  ship_risen
   press start paused start || fail "Start did not pause the game"
   poll_until 30 scene_still start-still || fail "the scene did not stop on Start"
   ship_angle start
@@ -472,18 +477,15 @@ let_go_outside)
     fi
   done
   [ -n "$outside" ] || fail "the window covers the whole screen: nowhere for the pointer to go"
-  # The ship rises into place as play begins, and steering waits for it:
-  # LEFT held, the game runs in spells of 4 frames and more (a step of
-  # play, 16 ms, turns the ship 2.1 degrees), until one turns the ship.
+  # LEFT held, the game runs 4 frames and more (a step of play, 16 ms,
+  # turns the ship 2.1 degrees).
+  ship_risen
   pause start
   ship_angle start
   down Left
-  for _ in $(seq 1 20); do
-    resume turning
-    frames 5 || fail "the game drew no frames"
-    looked_after turning
-    is "$d" "d < 3 && d > -3" || break
-  done
+  resume turning
+  frames 5 || fail "the game drew no frames"
+  looked_after turning
   is "$d" "d >= 3" || fail "LEFT held: the ship turned $d degrees, not clockwise"
   resume away
   xdotool mousemove $outside
@@ -558,6 +560,7 @@ second_group)
   "$xkeys" group 1 || fail "cannot lock the second group"
   reach_menu
   start_play
+  ship_risen
   pause start
   ship_angle start
   held_key=59

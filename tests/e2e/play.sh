@@ -176,10 +176,11 @@ play_shown() {
   ship_colour=$("$region" --dominant "$run/ship.ppm" $SHIP_AT_START 12) || fail "no colour of the ship"
   echo "play: the ship drawn, mostly in $ship_colour"
 }
-# The ship rises into place in its first second of play, when steering is
-# ignored by design: from the start of play, waits 63 frames and more (a
-# second at the frame cap) before a turn is asked for.
-ship_risen() { frames 63 || fail "the game drew no frames"; }
+# The ship rises into place in its first second of play (from 0.05 below
+# its place at 0.05 a second), when steering is ignored by design: from the
+# start of play, a second of song time and a few frames pass before a turn
+# is asked for.
+ship_risen() { plays 1.05 3; }
 # bright NAME X0 Y0 X1 Y1: the pixels bright enough for text (the scenery's
 # shading stays darker in most places).
 bright() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 100 | cut -d' ' -f1; }
@@ -216,14 +217,51 @@ looked_after() {
   ship_angle "$1"
   d=$(turned "$from" "$angle")
 }
-# stays_still: from the paused game, lets it run 30 frames (half a second at
-# the frame cap; how long the ship is watched, a lower bound) and pauses it
+# add_turn NAME: adds to d the ship's turn from angle to where picture NAME
+# shows it, and sets angle anew.
+add_turn() {
+  local from=$angle
+  ship_angle "$1"
+  d=$(awk -v a="$d" -v b="$(turned "$from" "$angle")" 'BEGIN {printf "%.1f\n", a + b}')
+}
+# spell NAME COUNT [RESUME PAUSE]: from the paused game, lets it run COUNT
+# times, each from a resume to the pause that follows it at once (RESUME
+# and PAUSE, functions of a picture's name; resume and pause by default),
+# so for COUNT drawn frames and more, and sets d to the ship's turn over
+# them all, added up from a look at the paused game after each. A turn read
+# between two looks cannot tell half the tube one way from the other, and
+# on a loaded machine a frame turns the ship by many steps: the play
+# between two looks is kept short, and the looks spend no song time.
+spell() {
+  local i
+  d=0
+  for ((i = 0; i < $2; i++)); do
+    "${3:-resume}" "$1"
+    "${4:-pause}" "$1"
+    add_turn "$1"
+  done
+}
+# plays SECONDS FRAMES: lets the running game play SECONDS of song time (the
+# clock the game steps by, whatever its frames) and FRAMES frames and more,
+# counted from the end of the frame that read the keys sent before. (Frames
+# alone would stretch the song time on a loaded machine, whose frames are
+# long, past its first colour change, which the tests' colours do not
+# follow.)
+plays() {
+  local until
+  frames 2 || fail "the game drew no frames"
+  until=$(awk -v t="$(date +%s.%N)" -v s="$1" 'BEGIN {printf "%.3f\n", t + s}')
+  frames "$2" || fail "the game drew no frames"
+  sleep "$(awk -v u="$until" -v t="$(date +%s.%N)" 'BEGIN {d = u - t; printf "%.3f\n", d > 0 ? d : 0}')"
+}
+# stays_still: from the paused game, lets it run half a second and 10 frames
+# (how long the ship is watched, lower bounds) and pauses it
 # again; fails unless the ship stood still, but for the figure levelling out
 # after a turn (a held key turns it some 40 degrees in that time). Sets d to
 # its turn.
 stays_still() {
   resume still
-  frames 31 || fail "the game drew no frames"
+  plays 0.5 10
   looked_after still
   is "$d" "d > -4 && d < 4"
 }
@@ -309,7 +347,7 @@ keys)
     fail "the ship did not turn the way the keys say"
   # Pause: "(P)ause" shows and the scene stands still, held keys or not.
   resume playing
-  down space; frames 18
+  down space; plays 0.3 5
   pause paused1
   # Held keys while paused, for 48 frames.
   down Left; frames 48; snap paused2; up Left; up space
@@ -321,11 +359,11 @@ keys)
   [ "$(text resumed $TOP_MIDDLE)" -lt 5 ] || fail "(P)ause still shown after resuming"
   [ "$(measure resumed $SCENE)" != "$(measure paused2 $SCENE)" ] || fail "the scene did not move after resuming"
   echo "pause and resume: ok"
-  # Held: the shots keep coming while the key stays down (the frames are how
-  # long it is held: lower bounds, not waits for a picture).
-  down space; frames 72
+  # Held: the shots keep coming while the key stays down (the song time and
+  # frames are how long it is held: lower bounds, not waits for a picture).
+  down space; plays 1.2 20
   poll_until 30 shows_lit held1 "$SCENE" 30
-  frames 48
+  plays 0.8 12
   poll_until 30 shows_lit held2 "$SCENE" 30
   up space
   h1=$(lit held1 $SCENE); h2=$(lit held2 $SCENE)
@@ -355,7 +393,7 @@ held_keys)
   pause start
   down space
   resume firing
-  frames 31 || fail "the game drew no frames"
+  plays 0.5 10
   pause firing
   shot_colour=$("$region" --dominant "$run/firing.ppm" $FRONT 40) || fail "no shots ahead of the ship with space held"
   [ "$(shots firing)" -gt 15 ] || fail "no shots ahead of the ship with space held ($(shots firing) pixels)"
@@ -366,16 +404,15 @@ held_keys)
     "$xkeys" send-up "$wid" 65
     resume "firing$i"
     # Held on past the release for longer than a shot takes to pass the
-    # ship's front (36 frames are 0.6 s at the frame cap): the shots there
-    # were fired after it.
-    frames 37 || fail "the game drew no frames"
+    # ship's front, and 10 frames: the shots there were fired after it.
+    plays 0.6 10
     pause "firing$i"
     n=$(shots "firing$i")
     [ "$n" -gt 15 ] || fail "held space stopped firing after a stray release ($n shot pixels ahead of the ship)"
   done
   resume ceasing
   up space
-  frames 37 || fail "the game drew no frames"
+  plays 0.6 10
   pause ceased
   n=$(shots ceased)
   [ "$n" -lt 5 ] || fail "space let go, yet shots go on ($n shot pixels ahead of the ship)"
@@ -383,17 +420,14 @@ held_keys)
   # LEFT held turns the ship clockwise from the start; every spell of the
   # game running after a stray release turns it on that way: eight releases
   # in a hold of eight spells of 4 frames and more (a step of play, 16 ms,
-  # turns the ship 2.1 degrees; a spell much longer, as a loaded machine's
-  # slow frames make it, turns it past half the tube, which reads as the
-  # other way).
+  # turns the ship 2.1 degrees, and a frame at the cap of 60 a second is a
+  # step or more).
   ship_angle ceased
   turns=""
   down Left
   for i in 1 2 3 4 5 6 7 8; do
     "$xkeys" send-up "$wid" 113
-    resume "turning$i"
-    frames 5 || fail "the game drew no frames"
-    looked_after "turning$i"
+    spell "turning$i" 4
     turns="$turns $d"
     is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
   done
@@ -420,17 +454,12 @@ pad)
   ship_angle start
   # The D-pad's left, held while the game runs, turns the ship clockwise
   # from the start, as the LEFT arrow does: for 5 frames and more (a
-  # step of play, 16 ms, turns it 2.1 degrees; a spell much longer, as a
-  # loaded machine's slow frames make it, turns it past half the tube,
-  # which reads as the other way).
+  # step of play, 16 ms, turns it 2.1 degrees).
+  start_resumes() { press start running "$1" || fail "Start did not resume the game"; }
+  start_pauses() { press start paused "$1" || fail "Start did not pause the game again"; }
   pad hold dpleft
-  press start running turning || fail "Start did not resume the game"
-  frames 6 || fail "the game drew no frames"
-  press start paused turned || fail "Start did not pause the game again"
+  spell turning 5 start_resumes start_pauses
   pad letgo dpleft
-  from=$angle
-  ship_angle turned
-  d=$(turned "$from" "$angle")
   is "$d" "d >= 5" || fail "the D-pad's left held: the ship turned $d degrees, not clockwise"
   echo "the D-pad's left turned the ship by $d degrees"
   # Running again, a pull-out pauses; a plug-in and Start go on.
@@ -483,9 +512,7 @@ let_go_outside)
   pause start
   ship_angle start
   down Left
-  resume turning
-  frames 5 || fail "the game drew no frames"
-  looked_after turning
+  spell turning 4
   is "$d" "d >= 3" || fail "LEFT held: the ship turned $d degrees, not clockwise"
   resume away
   xdotool mousemove $outside
@@ -515,8 +542,7 @@ french_layout)
     local total=0 i
     down "$1"
     for i in $(seq 1 20); do
-      resume "turn_$1"
-      looked_after "turn_$1"
+      spell "turn_$1" 1
       total=$(awk "BEGIN {print $total + $d}")
       is "$total" "d * $2 >= 10" && { up "$1"; echo "$1 held: the ship turned $total degrees"; return; }
       is "$total" "d * $2 > -3" || { up "$1"; fail "$1 held: the ship turned $total degrees, the wrong way"; }
@@ -566,14 +592,11 @@ second_group)
   held_key=59
   "$xkeys" down $held_key
   turns=""
-  # Three spells of 4 frames and more, each turning on, each after 30
-  # frames paused (half a second at the frame cap): held 1.5 s and more,
-  # past the server's first repeat.
+  # Three spells of 4 frames and more, each turning on, each after half a
+  # second paused: held 1.5 s and more, past the server's first repeat.
   for i in 1 2 3; do
-    frames 31 || fail "the game drew no frames"
-    resume "turning$i"
-    frames 5 || fail "the game drew no frames"
-    looked_after "turning$i"
+    sleep 0.5
+    spell "turning$i" 4
     turns="$turns $d"
     is "$d" "d >= 3" || fail "',' held in the second group: spell $i turned the ship $d degrees (turns:$turns)"
   done

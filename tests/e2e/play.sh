@@ -248,11 +248,11 @@ spell() {
 # long, past its first colour change, which the tests' colours do not
 # follow.)
 plays() {
-  local until
+  local end
   frames 2 || fail "the game drew no frames"
-  until=$(awk -v t="$(date +%s.%N)" -v s="$1" 'BEGIN {printf "%.3f\n", t + s}')
+  end=$(awk -v t="$(date +%s.%N)" -v s="$1" 'BEGIN {printf "%.3f\n", t + s}')
   frames "$2" || fail "the game drew no frames"
-  sleep "$(awk -v u="$until" -v t="$(date +%s.%N)" 'BEGIN {d = u - t; printf "%.3f\n", d > 0 ? d : 0}')"
+  sleep "$(awk -v u="$end" -v t="$(date +%s.%N)" 'BEGIN {d = u - t; printf "%.3f\n", (d > 0 ? d : 0)}')"
 }
 # stays_still: from the paused game, lets it run half a second and 10 frames
 # (how long the ship is watched, lower bounds) and pauses it

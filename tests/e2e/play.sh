@@ -34,7 +34,7 @@ cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   # The display is shared with the window tests that come next: no key
   # stays held, and the layout a scenario chose goes back.
-  xdotool keyup Left Right comma period semicolon space Shift_L 2>/dev/null
+  xdotool keyup Left Right comma period semicolon space Shift_L Escape Return p 2>/dev/null
   [ -n "${held_key:-}" ] && "$xkeys" up "$held_key"
   for k in ${unrepeated:-}; do "$xkeys" repeat "$k" 1; done
   [ -n "${saved_layout:-}" ] && { "$xkeys" group 0; setxkbmap $saved_layout; }
@@ -71,7 +71,11 @@ SCENE="0 70 800 600"
 SHIP_AT_START="300 460 500 560"
 MENU_PLAY="340 240 460 290"
 
-key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
+# A tap through the keyboard (XTEST), the pointer over the window: sent with
+# --window, the release of a key that ends the game would find the window
+# gone and go to it as a sent event, and the server would hold the key on
+# for the games that come next on the display.
+key() { xdotool key "$@" 2>/dev/null; }
 # Held as a keyboard holds a key: the X server holds it and sends it to the
 # window with the focus. (A tap, as `key` sends, counts for a frame however
 # short it is.)

@@ -423,15 +423,15 @@ held_keys)
   echo "held space with stray releases: fired on; let go: ceased"
   # LEFT held turns the ship clockwise from the start; every spell of the
   # game running after a stray release turns it on that way: eight releases
-  # in a hold of eight spells of 4 frames and more (a step of play, 16 ms,
+  # in a hold of eight spells of 2 frames and more (a step of play, 16 ms,
   # turns the ship 2.1 degrees, and a frame at the cap of 60 a second is a
-  # step or more).
+  # step or more; short, for the sixteen spells spend song time).
   ship_angle ceased
   turns=""
   down Left
   for i in 1 2 3 4 5 6 7 8; do
     "$xkeys" send-up "$wid" 113
-    spell "turning$i" 4
+    spell "turning$i" 2
     turns="$turns $d"
     is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
   done

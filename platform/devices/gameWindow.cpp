@@ -50,17 +50,17 @@ struct GameWindow::Impl {
         reader.setTable(input::KeyTable::fromLayout(layout));
     }
 
-    bool serverHolds(int key)
+    // The keys the keyboard holds now, as the server knows them.
+    input::HeldKeys keyboardHolds()
     {
         input::HeldKeys held{};
         XQueryKeymap(display, held.data());
-        return key >= 0 && key < 256 && ((held[std::size_t(key / 8)] >> (key % 8)) & 1);
+        return held;
     }
 
     void focusIn()
     {
-        input::HeldKeys held{};
-        XQueryKeymap(display, held.data());
+        const input::HeldKeys held = keyboardHolds();
         XkbStateRec state{};
         int group = 0, level = 0;
         if (XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
@@ -77,11 +77,10 @@ struct GameWindow::Impl {
             reader.press(int(e.xkey.keycode), XkbGroupForCoreState(e.xkey.state), levelOf(e.xkey.state));
             break;
         case KeyRelease:
-            // Sent by another program, not by the keyboard: a key the
-            // server still holds stays held.
-            if (e.xkey.send_event && serverHolds(int(e.xkey.keycode)))
-                break;
-            reader.release(int(e.xkey.keycode));
+            if (e.xkey.send_event)
+                reader.sentRelease(int(e.xkey.keycode), keyboardHolds());
+            else
+                reader.release(int(e.xkey.keycode));
             break;
         case FocusIn:
             if (realFocusChange(e.xfocus))

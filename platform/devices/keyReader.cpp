@@ -40,6 +40,12 @@ void KeyReader::release(int serverKey)
         releaseHeld(serverKey);
 }
 
+void KeyReader::sentRelease(int serverKey, const HeldKeys& keyboard)
+{
+    if (isKey(serverKey) && !bit(keyboard, serverKey))
+        releaseHeld(serverKey);
+}
+
 void KeyReader::releaseHeld(int serverKey)
 {
     const int key = pressedAs[std::size_t(serverKey)];

@@ -33,7 +33,14 @@ public:
     void beginFrame();
 
     void press(int serverKey, int group, int level);
+    // The keyboard let the key go.
     void release(int serverKey);
+    // A release another program sent the window (X's send_event), which the
+    // keyboard did not make: while the keyboard still holds the key it is
+    // no release, and the key stays held until the keyboard lets it go or
+    // the focus leaves. A key the keyboard no longer holds (pressed by a
+    // sent press too, or its own release still on the way) is let go.
+    void sentRelease(int serverKey, const HeldKeys& keyboard);
     // The window lost the keyboard: it sees no release from now on, so
     // every key is let go.
     void focusOut();

@@ -169,6 +169,56 @@ TEST_F(KeyReaderTest, TheFocusLetsGoOfEveryKeyAndBringsBackTheKeysStillHeld)
     EXPECT_TRUE(reader.isKeyDown(KC_SPACE));
 }
 
+TEST_F(KeyReaderTest, AReleaseSentByAnotherProgramLetsGoOnlyOfAKeyTheKeyboardNoLongerHolds)
+{
+    HeldKeys keyboard{};
+    auto hold = [&keyboard](int key, bool down) {
+        char& byte = keyboard[std::size_t(key / 8)];
+        byte = char(down ? byte | (1 << (key % 8)) : byte & ~(1 << (key % 8)));
+    };
+    const std::string left = std::to_string(KC_LEFT);
+    // LEFT held on the keyboard through eight sent releases and the frames
+    // between them: still held, and the game hears of none of them.
+    reader.press(X_LEFT, US, 0);
+    hold(X_LEFT, true);
+    take();
+    for (int i = 0; i < 8; ++i) {
+        reader.beginFrame();
+        reader.sentRelease(X_LEFT, keyboard);
+        EXPECT_TRUE(reader.isKeyDown(KC_LEFT)) << "after sent release " << i + 1;
+    }
+    EXPECT_TRUE(take().empty());
+    // The keyboard's own release lets it go.
+    hold(X_LEFT, false);
+    reader.release(X_LEFT);
+    EXPECT_EQ(take(), (std::vector<std::string>{"released " + left}));
+    // Held again, then the keyboard let go of it before the sent release
+    // was read, its own release still on the way: the key goes up at the
+    // sent one, and the keyboard's finds nothing more to let go.
+    reader.press(X_LEFT, US, 0);
+    reader.sentRelease(X_LEFT, keyboard);
+    reader.release(X_LEFT);
+    EXPECT_EQ(take(), (std::vector<std::string>{"pressed " + left, "released " + left}));
+    // A press sent by a program, which the keyboard never held: its sent
+    // release lets go, so a tapped key does not stay down.
+    reader.press(X_P, US, 0);
+    reader.sentRelease(X_P, keyboard);
+    reader.beginFrame();
+    EXPECT_FALSE(reader.isKeyDown(KC_P));
+    EXPECT_EQ(take(), (std::vector<std::string>{PRESSED_P, RELEASED_P}));
+    // Kept held through a sent release, a key still goes up when the focus
+    // leaves the window; a sent release of a key never pressed is nothing.
+    reader.press(X_SPACE, US, 0);
+    hold(X_SPACE, true);
+    reader.sentRelease(X_SPACE, keyboard);
+    reader.sentRelease(X_COMMA, keyboard);
+    reader.focusOut();
+    reader.beginFrame();
+    EXPECT_FALSE(reader.isKeyDown(KC_SPACE));
+    const std::string space = std::to_string(KC_SPACE);
+    EXPECT_EQ(take(), (std::vector<std::string>{"pressed " + space, "released " + space}));
+}
+
 TEST_F(KeyReaderTest, TypedCharactersComeAsPressesOfNoGameKey)
 {
     reader.text('k');

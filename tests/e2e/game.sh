@@ -16,6 +16,8 @@ pid=""
 private_xvfb=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # No key stays held for the window tests that come next on the display.
+  xdotool keyup Escape Return Down x o 2>/dev/null
   [ -n "$private_xvfb" ] && kill "$private_xvfb" 2>/dev/null
   rm -rf "$run"
 }
@@ -35,6 +37,8 @@ wide_window)
   ;;
 esac
 
+# The frames are counted through the window tests' hook.
+use_frame_hook "$run/pad.txt"
 (cd "$run" && exec ./tessaline) >"$run/out.txt" 2>&1 &
 pid=$!
 
@@ -47,11 +51,13 @@ reach_menu() {
 }
 
 # Sends keys as a keyboard does: the pointer rests over the window, which
-# then has the focus.
+# then has the focus. Each key is read, and the frame that read it ended,
+# before the next goes: two frames begun since it was sent (unless the key
+# ended the game).
 keys() {
   for key in "$@"; do
     xdotool key "$key" 2>/dev/null
-    sleep 0.15
+    frames 2 || ! kill -0 "$pid" 2>/dev/null || fail "the game drew no frames after $key"
   done
 }
 
@@ -223,7 +229,7 @@ accept_menu_escape)
   # The window is the menu entry's: its class and the game's icon.
   xprop -id "$wid" WM_CLASS | grep -q '= "tessaline", "tessaline"$' || fail "window class: $(xprop -id "$wid" WM_CLASS)"
   xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "no 64 x 64 window icon"
-  xdotool key --window "$wid" Escape 2>/dev/null
+  xdotool key Escape 2>/dev/null
   wait_exit 30 || { gdb -p "$pid" -batch -ex "thread 1" -ex "bt 30" 2>/dev/null | grep -E "^#" | head -30; fail "game still running after Escape"; }
   [ "$status" -eq 0 ] || fail "exit status $status"
   check_sound_output "$run/out.txt"
@@ -232,10 +238,10 @@ choose_exit)
   reach_menu
   # Down past the last item stays on "Exit"; Return chooses it.
   for key in Down Down Down Down; do
-    xdotool key --window "$wid" "$key" 2>/dev/null
-    sleep 0.1
+    xdotool key "$key" 2>/dev/null
+    frames 2 || fail "the game drew no frames after $key"
   done
-  xdotool key --window "$wid" Return 2>/dev/null
+  xdotool key Return 2>/dev/null
   wait_exit 30 || fail "game still running after choosing Exit"
   [ "$status" -eq 0 ] || fail "exit status $status"
   check_sound_output "$run/out.txt"

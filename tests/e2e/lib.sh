@@ -18,11 +18,17 @@ lay_out_game() {  # lay_out_game DIR TESSALINE CONFIGDIR
 # at once when the game ($pid, when set) has ended. A window test waits for
 # what it checks rather than for a fixed time, so a loaded machine makes it
 # slower, never red.
+# The game may end (and the shell reap it) between a try that finds it
+# running and the look that finds it gone: the command gets one last try
+# after the end, so a check of the ended game itself still passes.
 poll_until() {  # poll_until SECONDS COMMAND [ARGS...]
   local limit=$((SECONDS + $1))
   shift
   until "$@"; do
-    [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null || return 1
+    if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+      "$@"
+      return
+    fi
     [ "$SECONDS" -lt "$limit" ] || return 1
     sleep 0.1
   done
@@ -38,6 +44,46 @@ window_id() { xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 
 # Waits up to $2 seconds for a window named exactly $1; prints its id.
 wait_window() { poll_until "$2" window_id "$1"; }
+
+# The game's frames, counted through the window tests' controller hook
+# (TESS_TEST_PAD): the game reads the hook's file to its end at the start of
+# every frame, before that frame's events. use_frame_hook FILE, before the
+# game starts, sets the hook; frames N then waits until the game has begun N
+# frames since the call, so that N - 1 were drawn whole: each time a line
+# the game passes over goes to the file, and the game's read position in it
+# is awaited (its file descriptor's offset in /proc).
+use_frame_hook() {  # use_frame_hook FILE
+  hook_file=$1 hook_fd=""
+  : >"$hook_file"
+  export TESS_TEST_PAD="$hook_file"
+}
+# Whether the game has read the hook's file to its end.
+hook_read() {
+  local f
+  if [ -z "$hook_fd" ]; then
+    for f in /proc/"$pid"/fd/*; do
+      [ "$(readlink "$f")" = "$hook_file" ] && hook_fd=${f##*/} && break
+    done
+    [ -n "$hook_fd" ] || return 1
+  fi
+  [ "$(awk '$1 == "pos:" {print $2}' "/proc/$pid/fdinfo/$hook_fd" 2>/dev/null)" = "$(stat -c %s "$hook_file")" ]
+}
+# Waits (up to 30 s) until the game has read the hook's file to its end:
+# a frame has begun since the last line went in.
+hook_taken() {
+  local limit=$((SECONDS + 30))
+  until hook_read; do
+    kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$limit" ] || return 1
+    sleep 0.005
+  done
+}
+frames() {  # frames N
+  local i
+  for ((i = 0; i < $1; i++)); do
+    echo frame >>"$hook_file"
+    hook_taken || return 1
+  done
+}
 
 # Waits up to $1 seconds for the game to end; sets status.
 game_ended() { ! kill -0 "$pid" 2>/dev/null; }

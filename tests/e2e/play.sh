@@ -37,8 +37,9 @@ cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   # The display is shared with the window tests that come next: no key
   # stays held, and the layout a scenario chose goes back.
-  xdotool keyup Left Right comma period semicolon space Shift_L 2>/dev/null
+  xdotool keyup Left Right comma period semicolon space Shift_L Escape Return p 2>/dev/null
   [ -n "${held_key:-}" ] && "$xkeys" up "$held_key"
+  for k in ${unrepeated:-}; do "$xkeys" repeat "$k" 1; done
   [ -n "${saved_layout:-}" ] && { "$xkeys" group 0; setxkbmap $saved_layout; }
   [ -n "${KEEP_SHOTS:-}" ] && { echo "screenshots kept in $run"; return; }
   rm -rf "$run"
@@ -73,7 +74,11 @@ SCENE="0 70 800 600"
 SHIP_AT_START="300 460 500 560"
 MENU_PLAY="340 240 460 290"
 
-key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
+# A tap through the keyboard (XTEST), the pointer over the window: sent with
+# --window, the release of a key that ends the game would find the window
+# gone and go to it as a sent event, and the server would hold the key on
+# for the games that come next on the display.
+key() { xdotool key "$@" 2>/dev/null; }
 # Held as a keyboard holds a key: the X server holds it and sends it to the
 # window with the focus. (A tap, as `key` sends, counts for a frame however
 # short it is.)
@@ -100,21 +105,27 @@ music_missing|music_short|stopped_without_music)
   ;;
 esac
 
+# The game works a virtual controller by the lines of this file, a hook only
+# the window tests set; every scenario counts the game's frames by it.
+use_frame_hook "$run/pad.txt"
 case "$scenario" in
 pad|pad_mappings)
-  # The game works a virtual controller by the lines of this file: a hook
-  # only the window tests set.
-  padfile="$run/pad.txt"
-  : >"$padfile"
-  export TESS_TEST_PAD="$padfile"
-  # pad LINE: one line to the game's virtual controller. SDL reads the
-  # controller's state when the game pumps its events, once a frame: a
+  # pad LINE: one line to the game's virtual controller, waited for until
+  # the game has read it. SDL reads the controller's state when the game
+  # pumps its events, once a frame, after the game reads the file: a
   # button is held until the picture shows what it did, then let go.
-  pad() { echo "$*" >>"$padfile"; }
+  pad() { echo "$*" >>"$hook_file"; hook_taken || fail "the game never read '$*'"; }
   # press BUTTON CHECK NAME: holds BUTTON until picture NAME passes CHECK.
   # A letgo and a hold of one button read in one frame are no press: the
-  # pictures taken between two presses of a button give the game frames.
-  press() { pad hold "$1"; poll_until 30 "$2" "$3"; local ok=$?; pad letgo "$1"; return $ok; }
+  # letgo is read, and a frame more begun, before anything comes after it.
+  press() {
+    pad hold "$1"
+    poll_until 30 "$2" "$3"
+    local ok=$?
+    pad letgo "$1"
+    frames 1 || fail "no frame after letting go of $1"
+    return $ok
+  }
   ;;
 esac
 if [ "$scenario" = pad_mappings ]; then
@@ -172,6 +183,11 @@ play_shown() {
   ship_colour=$("$region" --dominant "$run/ship.ppm" $SHIP_AT_START 12) || fail "no colour of the ship"
   echo "play: the ship drawn, mostly in $ship_colour"
 }
+# The ship rises into place in its first second of play (from 0.05 below
+# its place at 0.05 a second), when steering is ignored by design: from the
+# start of play, a second of song time and a few frames pass before a turn
+# is asked for.
+ship_risen() { plays 1.05 3; }
 # bright NAME X0 Y0 X1 Y1: the pixels bright enough for text (the scenery's
 # shading stays darker in most places).
 bright() { "$region" "$run/$1.ppm" "$2" "$3" "$4" "$5" 100 | cut -d' ' -f1; }
@@ -208,25 +224,67 @@ looked_after() {
   ship_angle "$1"
   d=$(turned "$from" "$angle")
 }
-# stays_still: from the paused game, lets it run half a second (how long the
-# ship is watched, a lower bound) and pauses it again; fails unless the ship
-# stood still, but for the figure levelling out after a turn (a held key
-# turns it some 40 degrees in that time). Sets d to its turn.
+# add_turn NAME: adds to d the ship's turn from angle to where picture NAME
+# shows it, and sets angle anew.
+add_turn() {
+  local from=$angle
+  ship_angle "$1"
+  d=$(awk -v a="$d" -v b="$(turned "$from" "$angle")" 'BEGIN {printf "%.1f\n", a + b}')
+}
+# spell NAME COUNT [RESUME PAUSE]: from the paused game, lets it run COUNT
+# times, each from a resume to the pause that follows it at once (RESUME
+# and PAUSE, functions of a picture's name; resume and pause by default),
+# so for COUNT drawn frames and more, and sets d to the ship's turn over
+# them all, added up from a look at the paused game after each. A turn read
+# between two looks cannot tell half the tube one way from the other, and
+# on a loaded machine a frame turns the ship by many steps: the play
+# between two looks is kept short, and the looks spend no song time.
+spell() {
+  local i
+  d=0
+  for ((i = 0; i < $2; i++)); do
+    "${3:-resume}" "$1"
+    "${4:-pause}" "$1"
+    add_turn "$1"
+  done
+}
+# plays SECONDS FRAMES: lets the running game play SECONDS of song time (the
+# clock the game steps by, whatever its frames) and FRAMES frames and more,
+# counted from the end of the frame that read the keys sent before. (Frames
+# alone would stretch the song time on a loaded machine, whose frames are
+# long, past its first colour change, which the tests' colours do not
+# follow.)
+plays() {
+  local end
+  frames 2 || fail "the game drew no frames"
+  end=$(awk -v t="$(date +%s.%N)" -v s="$1" 'BEGIN {printf "%.3f\n", t + s}')
+  frames "$2" || fail "the game drew no frames"
+  sleep "$(awk -v u="$end" -v t="$(date +%s.%N)" 'BEGIN {d = u - t; printf "%.3f\n", (d > 0 ? d : 0)}')"
+}
+# stays_still: from the paused game, lets it run half a second and 10 frames
+# (how long the ship is watched, lower bounds) and pauses it
+# again; fails unless the ship stood still, but for the figure levelling out
+# after a turn (a held key turns it some 40 degrees in that time). Sets d to
+# its turn.
 stays_still() {
   resume still
-  sleep 0.5
+  plays 0.5 10
   looked_after still
   is "$d" "d > -4 && d < 4"
 }
 
-# Whether two pictures half a second apart show the scene standing still, or
-# moving on: more than 2 % of its pixels changed. (A game that stands still
-# still turns some figures on the spot, which changes well under 1 %; half
-# a second of play, from some 8 s into the song, changes 4 % to 65 %.)
-scene_still() { snap "$1-a"; sleep 0.5; snap "$1-b"; [ "$(measure "$1-a" $SCENE)" = "$(measure "$1-b" $SCENE)" ]; }
+# Whether two pictures 30 frames apart (half a second at the frame cap) show
+# the scene standing still, or moving on: more than 2 % of its pixels
+# changed. (A game that stands still still turns some figures on the spot,
+# which changes well under 1 %; half a second of play, from some 8 s into
+# the song, changes 4 % to 65 %.)
+scene_still() {
+  snap "$1-a"; frames 31 || return 1; snap "$1-b"
+  [ "$(measure "$1-a" $SCENE)" = "$(measure "$1-b" $SCENE)" ]
+}
 scene_moves() {
   local changed
-  snap "$1-a"; sleep 0.5; snap "$1-b"
+  snap "$1-a"; frames 31 || return 1; snap "$1-b"
   changed=$("$ppmregion" "$run/$1-a.ppm" 0 70 800 530 "$run/$1-b.ppm" | cut -d' ' -f2)
   awk "BEGIN{exit !($changed > 0.02)}"
 }
@@ -255,7 +313,7 @@ lose_game() {
     sleep 1
     snap frame
     if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
-      sleep 0.5; snap "$1"
+      frames 31; snap "$1"
       [ "$(measure frame 0 0 800 600)" = "$(measure "$1" 0 0 800 600)" ] && break
     fi
   done
@@ -285,7 +343,7 @@ keys)
   reach_menu
   start_play
   # Tapped shots: a few presses leave bullets flying along the tube.
-  for _ in 1 2 3 4; do key space; sleep 0.12; done
+  for _ in 1 2 3 4; do key space; frames 2; done
   poll_until 30 shows_lit tapped "$SCENE" 30
   tapped=$(lit tapped $SCENE)
   [ "$tapped" -gt 30 ] || fail "no bullets after tapping space ($tapped lit pixels)"
@@ -324,10 +382,10 @@ keys)
     fail "the ship did not turn the way the keys say"
   # Pause: "(P)ause" shows and the scene stands still, held keys or not.
   resume playing
-  down space; sleep 0.3
+  down space; plays 0.3 5
   pause paused1
-  # Held keys while paused: a fixed time, for it is stillness that is checked.
-  down Left; sleep 0.8; snap paused2; up Left; up space
+  # Held keys while paused, for 48 frames.
+  down Left; frames 48; snap paused2; up Left; up space
   [ "$(text paused1 $TOP_MIDDLE)" -gt 20 ] || fail "no (P)ause text while paused"
   [ "$(measure paused1 $SCENE)" = "$(measure paused2 $SCENE)" ] || fail "the scene moved while paused"
   moved_on() { running "$1" && [ "$(measure "$1" $SCENE)" != "$(measure "$2" $SCENE)" ]; }
@@ -336,11 +394,11 @@ keys)
   [ "$(text resumed $TOP_MIDDLE)" -lt 5 ] || fail "(P)ause still shown after resuming"
   [ "$(measure resumed $SCENE)" != "$(measure paused2 $SCENE)" ] || fail "the scene did not move after resuming"
   echo "pause and resume: ok"
-  # Held: the shots keep coming while the key stays down (the waits are how
-  # long it is held: lower bounds, not waits for a picture).
-  down space; sleep 1.2
+  # Held: the shots keep coming while the key stays down (the song time and
+  # frames are how long it is held: lower bounds, not waits for a picture).
+  down space; plays 1.2 20
   poll_until 30 shows_lit held1 "$SCENE" 30
-  sleep 0.8
+  plays 0.8 12
   poll_until 30 shows_lit held2 "$SCENE" 30
   up space
   h1=$(lit held1 $SCENE); h2=$(lit held2 $SCENE)
@@ -351,11 +409,17 @@ keys)
   back_to_menu_and_quit
   ;;
 held_keys)
-  # Keys held while releases come that the keyboard never sent (another
-  # program sends them to the window): the game goes by the keys the
-  # server holds.
+  # Keys held while releases come that the keyboard never sent: another
+  # program sends them to the window (XSendEvent: what `xdotool keyup
+  # --window` sends to a window without the focus; with the focus it lets
+  # go of the key in the server itself, as the keyboard does). The game
+  # goes by the keys the keyboard holds. The server does not repeat the
+  # held keys here, so nothing but the game's reading of the stray
+  # releases keeps them held.
   reach_menu
   start_play
+  unrepeated="65 113"
+  for k in $unrepeated; do "$xkeys" repeat "$k" 0 || fail "cannot turn off the repeat of key $k"; done
   # Just ahead of the ship at the start, where a held SPACE always has a
   # shot, none older than half a second. Their bright edges count, by their
   # hue: the scenery passing behind is grey.
@@ -364,39 +428,41 @@ held_keys)
   pause start
   down space
   resume firing
-  sleep 0.5
+  plays 0.5 10
   pause firing
   shot_colour=$("$region" --dominant "$run/firing.ppm" $FRONT 40) || fail "no shots ahead of the ship with space held"
   [ "$(shots firing)" -gt 15 ] || fail "no shots ahead of the ship with space held ($(shots firing) pixels)"
+  # Each stray release comes while the game is paused, so the whole spell
+  # of play after it shows what it did.
   for i in 1 2 3; do
-    resume "firing$i"
-    # A release no press follows, sent to the window by another program
-    # with the key held on. (xdotool's --window goes through the keyboard
-    # itself when the window has the focus.)
+    # A release no press follows, with the key held on.
     "$xkeys" send-up "$wid" 65
+    resume "firing$i"
     # Held on past the release for longer than a shot takes to pass the
-    # ship's front: the shots there were fired after it.
-    sleep 0.6
+    # ship's front, and 10 frames: the shots there were fired after it.
+    plays 0.6 10
     pause "firing$i"
     n=$(shots "firing$i")
     [ "$n" -gt 15 ] || fail "held space stopped firing after a stray release ($n shot pixels ahead of the ship)"
   done
   resume ceasing
   up space
-  sleep 0.6
+  plays 0.6 10
   pause ceased
   n=$(shots ceased)
   [ "$n" -lt 5 ] || fail "space let go, yet shots go on ($n shot pixels ahead of the ship)"
   echo "held space with stray releases: fired on; let go: ceased"
   # LEFT held turns the ship clockwise from the start; every spell of the
-  # game running after a stray release turns it on that way.
+  # game running after a stray release turns it on that way: eight releases
+  # in a hold of eight spells of 2 frames and more (a step of play, 16 ms,
+  # turns the ship 2.1 degrees, and a frame at the cap of 60 a second is a
+  # step or more; short, for the sixteen spells spend song time).
   ship_angle ceased
   turns=""
   down Left
-  for i in 1 2 3; do
-    resume "turning$i"
+  for i in 1 2 3 4 5 6 7 8; do
     "$xkeys" send-up "$wid" 113
-    looked_after "turning$i"
+    spell "turning$i" 2
     turns="$turns $d"
     is "$d" "d >= 3" || fail "LEFT held: after a stray release the ship turned $d degrees, not on clockwise (turns:$turns)"
   done
@@ -417,19 +483,18 @@ pad)
   play_shown
   pad letgo a
   echo "A on the menu started a game"
+  ship_risen
   press start paused start || fail "Start did not pause the game"
   poll_until 30 scene_still start-still || fail "the scene did not stop on Start"
   ship_angle start
   # The D-pad's left, held while the game runs, turns the ship clockwise
-  # from the start, as the LEFT arrow does.
+  # from the start, as the LEFT arrow does: for 5 frames and more (a
+  # step of play, 16 ms, turns it 2.1 degrees).
+  start_resumes() { press start running "$1" || fail "Start did not resume the game"; }
+  start_pauses() { press start paused "$1" || fail "Start did not pause the game again"; }
   pad hold dpleft
-  press start running turning || fail "Start did not resume the game"
-  sleep 0.5
-  press start paused turned || fail "Start did not pause the game again"
+  spell turning 5 start_resumes start_pauses
   pad letgo dpleft
-  from=$angle
-  ship_angle turned
-  d=$(turned "$from" "$angle")
   is "$d" "d >= 5" || fail "the D-pad's left held: the ship turned $d degrees, not clockwise"
   echo "the D-pad's left turned the ship by $d degrees"
   # Running again, a pull-out pauses; a plug-in and Start go on.
@@ -476,11 +541,13 @@ let_go_outside)
     fi
   done
   [ -n "$outside" ] || fail "the window covers the whole screen: nowhere for the pointer to go"
+  # LEFT held, the game runs 4 frames and more (a step of play, 16 ms,
+  # turns the ship 2.1 degrees).
+  ship_risen
   pause start
   ship_angle start
   down Left
-  resume turning
-  looked_after turning
+  spell turning 4
   is "$d" "d >= 3" || fail "LEFT held: the ship turned $d degrees, not clockwise"
   resume away
   xdotool mousemove $outside
@@ -510,8 +577,7 @@ french_layout)
     local total=0 i
     down "$1"
     for i in $(seq 1 20); do
-      resume "turn_$1"
-      looked_after "turn_$1"
+      spell "turn_$1" 1
       total=$(awk "BEGIN {print $total + $d}")
       is "$total" "d * $2 >= 10" && { up "$1"; echo "$1 held: the ship turned $total degrees"; return; }
       is "$total" "d * $2 > -3" || { up "$1"; fail "$1 held: the ship turned $total degrees, the wrong way"; }
@@ -555,16 +621,17 @@ second_group)
   "$xkeys" group 1 || fail "cannot lock the second group"
   reach_menu
   start_play
+  ship_risen
   pause start
   ship_angle start
   held_key=59
   "$xkeys" down $held_key
   turns=""
-  # Three spells of half a second and more, 1.5 s in all, each turning on.
+  # Three spells of 4 frames and more, each turning on, each after half a
+  # second paused: held 1.5 s and more, past the server's first repeat.
   for i in 1 2 3; do
-    resume "turning$i"
     sleep 0.5
-    looked_after "turning$i"
+    spell "turning$i" 4
     turns="$turns $d"
     is "$d" "d >= 3" || fail "',' held in the second group: spell $i turned the ship $d degrees (turns:$turns)"
   done
@@ -594,7 +661,7 @@ whole_game)
     # spot, but the scene goes on moving under it). Its colour comes from
     # the end screen's own palette.
     if [ "$(bright frame $TOP_MIDDLE)" -gt 40 ]; then
-      sleep 0.5; snap frame2
+      frames 31; snap frame2
       [ "$(measure frame 0 0 800 600)" = "$(measure frame2 0 0 800 600)" ] && break
     fi
     for at in 15 60 120 240; do
@@ -613,7 +680,7 @@ whole_game)
   # Which line: "You Won!" is shorter than "You Lost!", both start at 340.
   echo "outcome line: $(measure frame $TOP_MIDDLE)"
   # Keys other than Return leave the end screen alone.
-  key Escape; key space; sleep 0.5; snap still
+  key Escape; key space; frames 31; snap still
   [ "$(measure still $TOP_MIDDLE)" = "$(measure frame $TOP_MIDDLE)" ] ||
     fail "the end screen went away on a key other than Return"
   key Return
@@ -700,7 +767,7 @@ held_into_name|return_at_once)
     # character's place, and none past it, where typed commas would push
     # the cursor. (Scenery standing behind may be bright, but hardly of
     # that very colour.)
-    sleep 1.5; snap still
+    sleep 1.5; frames 31 || fail "the game drew no frames"; snap still
     end_colour=$("$region" --dominant "$run/still.ppm" $TOP_MIDDLE 100) || fail "no colour of the end screen's texts"
     cursor=$("$region" "$run/still.ppm" 335 75 358 100 12 $end_colour | cut -d' ' -f1)
     past=$("$region" "$run/still.ppm" 358 75 560 100 12 $end_colour | cut -d' ' -f1)

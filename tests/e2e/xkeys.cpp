@@ -9,6 +9,8 @@
 //                                       program (XSendEvent), not by the
 //                                       keyboard: the server's key is
 //                                       left as it is
+//   xkeys repeat KEY 0|1                whether the server repeats KEY
+//                                       while it is held
 // Exit status 1 without a display or XTEST.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -34,7 +36,7 @@ void send(Display* d, int key, bool down)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: xkeys group N | down KEY | up KEY | taps KEY COUNT DOWN_MS UP_MS | send-up WINDOW KEY\n");
+        std::fprintf(stderr, "usage: xkeys group N | down KEY | up KEY | taps KEY COUNT DOWN_MS UP_MS | send-up WINDOW KEY | repeat KEY 0|1\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -69,6 +71,11 @@ int main(int argc, char** argv)
         e.xkey.same_screen = True;
         e.xkey.keycode = unsigned(std::atoi(argv[3]));
         XSendEvent(d, w, True, KeyReleaseMask, &e);
+    } else if (std::strcmp(what, "repeat") == 0 && argc == 4) {
+        XKeyboardControl control{};
+        control.key = n;
+        control.auto_repeat_mode = std::atoi(argv[3]) ? AutoRepeatModeOn : AutoRepeatModeOff;
+        XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
     } else {
         std::fprintf(stderr, "xkeys: unknown command %s\n", what);
         return 2;

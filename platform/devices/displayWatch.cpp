@@ -12,6 +12,13 @@ namespace {
 
 void (*cleanUp)() = nullptr;
 std::atomic<bool> failed{false};
+// GLX's major opcode on this server, once the game window knows it.
+std::atomic<int> glxOpcode{-1};
+// GLX's GetDrawableAttributes: Mesa asks it of the window it draws into as
+// the context takes it on, and under load the server can answer before the
+// window is a GLX drawable there. Mesa copes with a failed answer; the
+// window is not lost.
+constexpr int GLX_GET_DRAWABLE_ATTRIBUTES = 29;
 bool cancelOnLoss = false;
 char failure[256] = "";
 
@@ -41,6 +48,8 @@ int onIoError(Display*)
 
 int onError(Display* display, XErrorEvent* event)
 {
+    if (event->request_code == glxOpcode.load() && event->minor_code == GLX_GET_DRAWABLE_ATTRIBUTES)
+        return 0;
     if (!failed.exchange(true)) {
         char text[160] = "";
         XGetErrorText(display, event->error_code, text, sizeof text);
@@ -57,6 +66,13 @@ void watchDisplay(void (*beforeExit)())
     cleanUp = beforeExit;
     XSetIOErrorHandler(onIoError);
     XSetErrorHandler(onError);
+}
+
+void watchGlx(Display* display)
+{
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "GLX", &opcode, &event, &error))
+        glxOpcode.store(opcode);
 }
 
 void lostConnectionIsCancel(bool on) { cancelOnLoss = on; }

@@ -6,6 +6,8 @@
 // the program in order instead.
 #include <string>
 
+typedef struct _XDisplay Display;
+
 namespace plat {
 
 // Installs the handlers for every display connection of the process.
@@ -13,6 +15,11 @@ namespace plat {
 // stop the audio), then the process exits with status 1 after one line on
 // standard error. Other X errors are remembered, not fatal.
 void watchDisplay(void (*beforeExit)());
+
+// Passes over the failed answers to Mesa's own question about the drawable
+// it renders into (GLX GetDrawableAttributes), which a loaded server can
+// give while the window is being made; every other error still counts.
+void watchGlx(Display* display);
 
 // While on, a connection lost while the display itself still answers ends
 // the program quietly with status 0: a window manager closes a window that

@@ -1,5 +1,6 @@
 #include "platform/devices/gameWindow.h"
 
+#include "platform/devices/displayWatch.h"
 #include "platform/devices/keyReader.h"
 #include "platform/devices/xkbLayout.h"
 #include "platform/utf8.h"
@@ -169,6 +170,7 @@ GameWindow::GameWindow(const char* title, int width, int height, bool fullScreen
     }
     impl->display = info.info.x11.display;
     impl->xWindow = info.info.x11.window;
+    plat::watchGlx(impl->display);
     // Before the window shows, so that a desktop groups it with the game's
     // menu entry from the start.
     XClassHint hint{WINDOW_CLASS, WINDOW_CLASS};

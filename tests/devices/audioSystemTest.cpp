@@ -92,6 +92,19 @@ Span between(const Read& first, const Read& second)
     return {msBetween(first.after, second.before), msBetween(first.before, second.after)};
 }
 
+// How far past the wall clock a position may seem to run: a render thread
+// that was starved a moment catches up at once. Falling behind has no such
+// bound, as a stream that ran dry stays behind.
+constexpr double kCatchUpMs = 200.0;
+
+// Whatever the load, a position never gets further ahead of the wall clock
+// than a starved render thread's catching up.
+void expectNotAhead(double advance, Span wall, double rate)
+{
+    EXPECT_LE(advance, wall.longest * rate + kCatchUpMs) << "ahead of a wall clock of " << wall.longest
+                                                         << " ms at rate " << rate;
+}
+
 // Whether `advance` lies within `slack` of the span, scaled by `rate`; ""
 // if so, else the figures.
 std::string withinSpan(double advance, Span wall, double rate, double slack)
@@ -219,6 +232,7 @@ TEST_F(AudioBackEnd, PositionFollowsTheWallClock)
         sleepMs(1000);
         const Read after = read(channel);
         channel.stop();
+        expectNotAhead(double(after.ms) - before.ms, between(before, after), 1.0);
         return withinSpan(double(after.ms) - before.ms, between(before, after), 1.0, 50.0);
     });
 }
@@ -245,11 +259,13 @@ TEST_F(AudioBackEnd, TwoMusicStreamsAndSixEffectsPlayAtOnce)
             before.push_back(read(c));
         sleepMs(600);
         std::string saw;
-        for (size_t i = 0; i < channels.size() && saw.empty(); ++i) {
+        for (size_t i = 0; i < channels.size(); ++i) {
             const Read after = read(channels[i]);
-            saw = withinSpan(double(after.ms) - before[i].ms, between(before[i], after), 1.0, 50.0);
-            if (!saw.empty())
-                saw = "channel " + std::to_string(i) + " " + saw;
+            const double advance = double(after.ms) - before[i].ms;
+            expectNotAhead(advance, between(before[i], after), 1.0);
+            const std::string off = withinSpan(advance, between(before[i], after), 1.0, 50.0);
+            if (saw.empty() && !off.empty())
+                saw = "channel " + std::to_string(i) + " " + off;
         }
         for (auto& c : channels)
             c.stop();
@@ -258,11 +274,9 @@ TEST_F(AudioBackEnd, TwoMusicStreamsAndSixEffectsPlayAtOnce)
 }
 
 // A paused channel that went on playing unheard would come back at least
-// this far on: the mixer is let run this long while it is paused.
+// this far on, past the catching up a resume allows: the mixer is let run
+// this long while it is paused.
 constexpr unsigned kHeldMs = 400;
-// How far past the wall clock a position may seem to run just after a
-// resume: a render thread that was starved before it catches up at once.
-constexpr double kCatchUpMs = 200.0;
 
 TEST_F(AudioBackEnd, PauseHoldsThePositionAndResumeGoesOnFromIt)
 {
@@ -418,6 +432,7 @@ TEST_F(AudioBackEnd, DefaultFrequencySetsThePlaybackRate)
         sleepMs(1000);
         const Read after = read(channel);
         channel.stop();
+        expectNotAhead(double(after.ms) - before.ms, between(before, after), 0.5);
         return withinSpan(double(after.ms) - before.ms, between(before, after), 0.5, 50.0);
     });
 }
@@ -470,6 +485,7 @@ TEST_F(AudioBackEnd, Mp3StreamsPlayAndLoop)
         };
         sleepMs(500);
         const Read half = read(once);
+        expectNotAhead(half.ms, since(half, 0.0), 1.0);
         std::string saw = withinSpan(half.ms, since(half, 0.0), 1.0, 100.0);
         sleepMs(1000);
         const Read wrapped = read(loop);

@@ -216,6 +216,22 @@ protected:
         witness.stop();
     }
 
+    // Plays `sound` again and again until a second of it, read 100 ms in,
+    // advances by that second of wall clock times `rate`.
+    void expectPace(audio::Sound* sound, double rate)
+    {
+        expectSomeAttemptHolds([&] {
+            audio::Channel channel = play(sound);
+            sleepMs(100);
+            const Read before = read(channel);
+            sleepMs(1000);
+            const Read after = read(channel);
+            channel.stop();
+            expectNotAhead(double(after.ms) - before.ms, between(before, after), rate);
+            return withinSpan(double(after.ms) - before.ms, between(before, after), rate, 50.0);
+        });
+    }
+
     std::string dir;
     std::unique_ptr<audio::System> system;
 };
@@ -224,17 +240,7 @@ TEST_F(AudioBackEnd, PositionFollowsTheWallClock)
 {
     // Four seconds: longer than the queued buffers, so the streaming thread
     // has to keep refilling for the position to keep pace over a second.
-    audio::Sound* tone = open(wav("tone.wav", 4.0));
-    expectSomeAttemptHolds([&] {
-        audio::Channel channel = play(tone);
-        sleepMs(100);
-        const Read before = read(channel);
-        sleepMs(1000);
-        const Read after = read(channel);
-        channel.stop();
-        expectNotAhead(double(after.ms) - before.ms, between(before, after), 1.0);
-        return withinSpan(double(after.ms) - before.ms, between(before, after), 1.0, 50.0);
-    });
+    expectPace(open(wav("tone.wav", 4.0)), 1.0);
 }
 
 TEST_F(AudioBackEnd, TwoMusicStreamsAndSixEffectsPlayAtOnce)
@@ -425,16 +431,7 @@ TEST_F(AudioBackEnd, DefaultFrequencySetsThePlaybackRate)
     // Played at half its rate, a second of wall time covers half a second of file.
     audio::Sound* sound = open(wav("tone.wav", 3.0));
     ASSERT_TRUE(sound->setDefaults(22050.0f, 1.0f, 0.0f, 120));
-    expectSomeAttemptHolds([&] {
-        audio::Channel channel = play(sound);
-        sleepMs(100);
-        const Read before = read(channel);
-        sleepMs(1000);
-        const Read after = read(channel);
-        channel.stop();
-        expectNotAhead(double(after.ms) - before.ms, between(before, after), 0.5);
-        return withinSpan(double(after.ms) - before.ms, between(before, after), 0.5, 50.0);
-    });
+    expectPace(sound, 0.5);
 }
 
 TEST_F(AudioBackEnd, UnopenableFileGivesNullSoundThatPlaysNothing)

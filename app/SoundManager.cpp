@@ -75,7 +75,7 @@ SoundManager::SoundManager(audio::System* s) : system(s)
         const std::string path = plat::gameFile(plat::GameFile::Media) + "/" + f.name;
         if (!system->createStream(path.c_str(), f.mode, &sounds[k].first) && started) {
             const char* name = path.compare(0, 2, "./") == 0 ? path.c_str() + 2 : path.c_str();
-            std::fprintf(stderr, "%s: cannot be played; the game goes on without it\n", name);
+            std::fprintf(stderr, "Tessaline: %s: cannot be played; the game goes on without it\n", name);
         }
         if (f.hasDefaults && sounds[k].first)
             sounds[k].first->setDefaults(f.frequency, f.volume, f.pan, f.priority);

@@ -98,7 +98,7 @@ bool OpenAlDevice::openOutput(Output output)
     if (output == Output::Default) {
         device = openDefaultDeviceQuietly();
         if (!device)
-            std::fprintf(stderr, "No sound device: playing without sound.\n");
+            std::fprintf(stderr, "Tessaline: no sound device; playing without sound.\n");
     }
     if (device) {
         context = alcCreateContext(device, nullptr);

@@ -112,9 +112,9 @@ TEST(SoundManager, AFileThatCannotBeOpenedIsNamedInOneLineAndTheRestPlay)
     const Case cases[] = {
         {"every file there", "", false, ""},
         {"the game music missing", "./media/Kestor.mp3", false,
-         "media/Kestor.mp3: cannot be played; the game goes on without it\n"},
+         "Tessaline: media/Kestor.mp3: cannot be played; the game goes on without it\n"},
         {"an effect missing", "./media/kestor_shoot.wav", false,
-         "media/kestor_shoot.wav: cannot be played; the game goes on without it\n"},
+         "Tessaline: media/kestor_shoot.wav: cannot be played; the game goes on without it\n"},
         // The audio system has said why it plays nothing; no file is to blame.
         {"no audio system at all", "", true, ""},
     };

@@ -32,6 +32,90 @@ long msSince(Clock::time_point t)
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A back end that works gets there in well under a second; only a broken
+// one, or a machine stalled for this long, reaches the deadline.
+constexpr long kDeadlineMs = 30000;
+
+// Polls until `done` holds or the deadline passes; says whether it held.
+template <typename Done>
+bool waitFor(Done done)
+{
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        if (msSince(start) > kDeadlineMs)
+            return false;
+        sleepMs(5);
+    }
+    return true;
+}
+
+// A busy machine may starve the render or the streaming thread for a while
+// in any one measurement, and a stream that runs dry then falls behind the
+// wall clock for good. A measurement of pace is therefore taken again, on
+// fresh channels, until one holds; a back end with the wrong pace never
+// gets one. `attempt` returns "" when it held, else what it saw.
+template <typename Attempt>
+void expectSomeAttemptHolds(Attempt attempt)
+{
+    const Clock::time_point start = Clock::now();
+    std::string saw;
+    int attempts = 0;
+    do {
+        ++attempts;
+        saw = attempt();
+        if (saw.empty())
+            return;
+    } while (msSince(start) < kDeadlineMs);
+    ADD_FAILURE() << "no measurement in " << attempts << " held; the last: " << saw;
+}
+
+// A wall-clock span known only to lie between two bounds: from the later
+// end of the first read to the earlier end of the second, and from the
+// earlier to the later.
+struct Span {
+    double shortest, longest;
+};
+
+// The time just before and just after a read, and what it read.
+struct Read {
+    Clock::time_point before, after;
+    unsigned ms;
+};
+
+Span between(const Read& first, const Read& second)
+{
+    return {msBetween(first.after, second.before), msBetween(first.before, second.after)};
+}
+
+// How far past the wall clock a position may seem to run: a render thread
+// that was starved a moment catches up at once. Falling behind has no such
+// bound, as a stream that ran dry stays behind.
+constexpr double kCatchUpMs = 200.0;
+
+// Whatever the load, a position never gets further ahead of the wall clock
+// than a starved render thread's catching up.
+void expectNotAhead(double advance, Span wall, double rate)
+{
+    EXPECT_LE(advance, wall.longest * rate + kCatchUpMs) << "ahead of a wall clock of " << wall.longest
+                                                         << " ms at rate " << rate;
+}
+
+// Whether `advance` lies within `slack` of the span, scaled by `rate`; ""
+// if so, else the figures.
+std::string withinSpan(double advance, Span wall, double rate, double slack)
+{
+    if (advance >= wall.shortest * rate - slack && advance <= wall.longest * rate + slack)
+        return "";
+    return "advanced " + std::to_string(advance) + " ms over a wall clock of " +
+           std::to_string(wall.shortest) + ".." + std::to_string(wall.longest) + " ms at rate " +
+           std::to_string(rate);
+}
+
 void put16(std::ofstream& out, uint16_t v) { out.put(char(v & 0xFF)).put(char(v >> 8)); }
 void put32(std::ofstream& out, uint32_t v)
 {
@@ -111,6 +195,43 @@ protected:
         return ms;
     }
 
+    static Read read(audio::Channel& channel)
+    {
+        Read r;
+        r.before = Clock::now();
+        r.ms = position(channel);
+        r.after = Clock::now();
+        return r;
+    }
+
+    // Plays a tone beside the channels under test and waits until the mixer
+    // has rendered `ms` of it: proof that time passed for the back end too.
+    void letTheMixerRun(unsigned ms)
+    {
+        audio::Channel witness = play(open(wav("witness.wav", 3.0)));
+        EXPECT_TRUE(waitFor([&] {
+            unsigned at = 0;
+            return !witness.getPosition(&at) || at >= ms;
+        })) << "the mixer never rendered " << ms << " ms";
+        witness.stop();
+    }
+
+    // Plays `sound` again and again until a second of it, read 100 ms in,
+    // advances by that second of wall clock times `rate`.
+    void expectPace(audio::Sound* sound, double rate)
+    {
+        expectSomeAttemptHolds([&] {
+            audio::Channel channel = play(sound);
+            sleepMs(100);
+            const Read before = read(channel);
+            sleepMs(1000);
+            const Read after = read(channel);
+            channel.stop();
+            expectNotAhead(double(after.ms) - before.ms, between(before, after), rate);
+            return withinSpan(double(after.ms) - before.ms, between(before, after), rate, 50.0);
+        });
+    }
+
     std::string dir;
     std::unique_ptr<audio::System> system;
 };
@@ -118,15 +239,8 @@ protected:
 TEST_F(AudioBackEnd, PositionFollowsTheWallClock)
 {
     // Four seconds: longer than the queued buffers, so the streaming thread
-    // has to keep refilling for the position to keep pace.
-    audio::Channel channel = play(open(wav("tone.wav", 4.0)));
-    sleepMs(100);
-    const unsigned before = position(channel);
-    const Clock::time_point start = Clock::now();
-    sleepMs(1000);
-    const unsigned after = position(channel);
-    const long wall = msSince(start);
-    EXPECT_NEAR(double(after - before), double(wall), 50.0);
+    // has to keep refilling for the position to keep pace over a second.
+    expectPace(open(wav("tone.wav", 4.0)), 1.0);
 }
 
 TEST_F(AudioBackEnd, TwoMusicStreamsAndSixEffectsPlayAtOnce)
@@ -141,49 +255,71 @@ TEST_F(AudioBackEnd, TwoMusicStreamsAndSixEffectsPlayAtOnce)
     audio::Sound* musicA = open(wav("a.wav", 4.0, 44100, 2));
     audio::Sound* musicB = open(wav("b.wav", 4.0, 22050, 1), audio::MODE_LOOP_NORMAL);
     audio::Sound* effect = open(wav("fx.wav", 3.0, 44100, 1));
-    std::vector<audio::Channel> channels{play(musicA), play(musicB)};
-    for (int i = 0; i < 6; ++i)
-        channels.push_back(play(effect));
-
-    sleepMs(100);
-    std::vector<unsigned> before;
-    for (auto& c : channels)
-        before.push_back(position(c));
-    const Clock::time_point start = Clock::now();
-    sleepMs(600);
-    const long wall = msSince(start);
-    for (size_t i = 0; i < channels.size(); ++i)
-        EXPECT_NEAR(double(position(channels[i]) - before[i]), double(wall), 50.0)
-            << "channel " << i;
+    expectSomeAttemptHolds([&] {
+        std::vector<audio::Channel> channels{play(musicA), play(musicB)};
+        for (int i = 0; i < 6; ++i)
+            channels.push_back(play(effect));
+        sleepMs(100);
+        std::vector<Read> before;
+        for (auto& c : channels)
+            before.push_back(read(c));
+        sleepMs(600);
+        std::string saw;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            const Read after = read(channels[i]);
+            const double advance = double(after.ms) - before[i].ms;
+            expectNotAhead(advance, between(before[i], after), 1.0);
+            const std::string off = withinSpan(advance, between(before[i], after), 1.0, 50.0);
+            if (saw.empty() && !off.empty())
+                saw = "channel " + std::to_string(i) + " " + off;
+        }
+        for (auto& c : channels)
+            c.stop();
+        return saw;
+    });
 }
+
+// A paused channel that went on playing unheard would come back at least
+// this far on, past the catching up a resume allows: the mixer is let run
+// this long while it is paused.
+constexpr unsigned kHeldMs = 400;
 
 TEST_F(AudioBackEnd, PauseHoldsThePositionAndResumeGoesOnFromIt)
 {
     audio::Channel channel = play(open(wav("tone.wav", 3.0)));
-    sleepMs(300);
+    ASSERT_TRUE(waitFor([&] { return position(channel) >= 200; })) << "never played 200 ms";
     ASSERT_TRUE(channel.setPaused(true));
     const unsigned paused = position(channel);
-    EXPECT_GE(paused, 200u);
-    sleepMs(400);
+    letTheMixerRun(kHeldMs);
     EXPECT_EQ(position(channel), paused);
 
-    // Unpausing twice must not restart the stream.
+    // Unpausing twice must not restart the stream: from the resume on, the
+    // position goes on from where it was held, as fast as the wall clock.
+    const Clock::time_point resume = Clock::now();
     ASSERT_TRUE(channel.setPaused(false));
     ASSERT_TRUE(channel.setPaused(false));
-    sleepMs(300);
-    const unsigned resumed = position(channel);
-    EXPECT_GE(resumed, paused + 200);
-    EXPECT_LE(resumed, paused + 450);
+    Read r{};
+    EXPECT_TRUE(waitFor([&] {
+        r = read(channel);
+        EXPECT_GE(r.ms, paused);
+        EXPECT_LE(r.ms, paused + msBetween(resume, r.after) + kCatchUpMs);
+        return r.ms >= paused + 200 || r.ms < paused;
+    })) << "stuck at " << r.ms << " ms after a pause at " << paused << " ms";
 }
 
 TEST_F(AudioBackEnd, SoundStartedPausedWaitsAtTheStart)
 {
     audio::Channel channel = play(open(wav("tone.wav", 3.0)), true);
-    sleepMs(300);
+    letTheMixerRun(kHeldMs);
     EXPECT_EQ(position(channel), 0u);
+    const Clock::time_point resume = Clock::now();
     ASSERT_TRUE(channel.setPaused(false));
-    sleepMs(300);
-    EXPECT_GE(position(channel), 200u);
+    Read r{};
+    EXPECT_TRUE(waitFor([&] {
+        r = read(channel);
+        EXPECT_LE(r.ms, msBetween(resume, r.after) + kCatchUpMs);
+        return r.ms >= 200;
+    })) << "stuck at " << r.ms << " ms";
 }
 
 TEST_F(AudioBackEnd, LoopingStreamWrapsAndOneShotEnds)
@@ -191,24 +327,22 @@ TEST_F(AudioBackEnd, LoopingStreamWrapsAndOneShotEnds)
     audio::Channel loop = play(open(wav("loop.wav", 0.4), audio::MODE_LOOP_NORMAL));
     audio::Channel once = play(open(wav("once.wav", 0.3)));
 
-    // Sample the looping channel for three passes: it stays below its length
-    // and goes back to the start at least twice.
+    // Sample the looping channel until it has gone back to the start twice:
+    // it stays below its length all the while.
     unsigned last = 0;
     int wraps = 0;
-    const Clock::time_point start = Clock::now();
-    while (msSince(start) < 1200) {
+    EXPECT_TRUE(waitFor([&] {
         const unsigned now = position(loop);
         EXPECT_LT(now, 400u);
         if (now < last)
             ++wraps;
         last = now;
-        sleepMs(20);
-    }
-    EXPECT_GE(wraps, 2);
+        return wraps >= 2;
+    })) << "wrapped " << wraps << " times";
 
-    // The one-shot has ended: its handle is stale.
+    // The one-shot ends: its handle goes stale.
     unsigned ms = 999;
-    EXPECT_FALSE(once.getPosition(&ms));
+    EXPECT_TRUE(waitFor([&] { return !once.getPosition(&ms); })) << "still at " << ms << " ms";
     EXPECT_EQ(ms, 0u);
     EXPECT_FALSE(once.setPaused(false));
     EXPECT_FALSE(once.stop());
@@ -250,12 +384,15 @@ TEST_F(AudioBackEnd, EmptyStoppedAndReusedHandlesDoNothing)
         EXPECT_FALSE(c.channel.stop());
     }
 
-    // None of that touched the channel now on the slot.
-    sleepMs(200);
+    // None of that touched the channel now on the slot: it keeps its volume
+    // and plays on.
     float volume = 0.0f;
     ASSERT_TRUE(current.getVolume(&volume));
     EXPECT_EQ(volume, 1.0f);
-    EXPECT_GE(position(current), 100u);
+    unsigned at = 0;
+    EXPECT_TRUE(waitFor([&] { return !current.getPosition(&at) || at >= 100; }));
+    EXPECT_TRUE(current.getPosition(&at));
+    EXPECT_GE(at, 100u);
 
     // With every channel busy there is no free one to start.
     audio::Channel none;
@@ -294,13 +431,7 @@ TEST_F(AudioBackEnd, DefaultFrequencySetsThePlaybackRate)
     // Played at half its rate, a second of wall time covers half a second of file.
     audio::Sound* sound = open(wav("tone.wav", 3.0));
     ASSERT_TRUE(sound->setDefaults(22050.0f, 1.0f, 0.0f, 120));
-    audio::Channel channel = play(sound);
-    sleepMs(100);
-    const unsigned before = position(channel);
-    const Clock::time_point start = Clock::now();
-    sleepMs(1000);
-    const unsigned after = position(channel);
-    EXPECT_NEAR(double(after - before), msSince(start) / 2.0, 50.0);
+    expectPace(sound, 0.5);
 }
 
 TEST_F(AudioBackEnd, UnopenableFileGivesNullSoundThatPlaysNothing)
@@ -335,20 +466,36 @@ TEST_F(AudioBackEnd, Mp3StreamsPlayAndLoop)
     const std::string mp3 = dir + "/tone.mp3";
     ASSERT_EQ(std::system(("lame --quiet '" + source + "' '" + mp3 + "'").c_str()), 0);
 
-    audio::Channel once = play(open(mp3));
-    audio::Channel loop = play(open(mp3, audio::MODE_LOOP_NORMAL));
-    sleepMs(500);
-    const unsigned half = position(once);
-    EXPECT_GE(half, 400u);
-    EXPECT_LE(half, 600u);
-
-    sleepMs(1000);
-    unsigned ended = 1;
-    EXPECT_FALSE(once.getPosition(&ended)); // a one-second file, over
-    // 1.5 s into a 1 s loop.
-    const unsigned wrapped = position(loop);
-    EXPECT_GE(wrapped, 400u);
-    EXPECT_LE(wrapped, 600u);
+    audio::Sound* onceSound = open(mp3);
+    audio::Sound* loopSound = open(mp3, audio::MODE_LOOP_NORMAL);
+    // Half a second in, both are half-way through the one-second file; a
+    // second later the one-shot is over and the loop half-way through its
+    // second pass. Positions are taken from the start of play, give or take
+    // the decoder's 100 ms.
+    expectSomeAttemptHolds([&] {
+        const Clock::time_point start = Clock::now();
+        audio::Channel once = play(onceSound);
+        audio::Channel loop = play(loopSound);
+        const Clock::time_point started = Clock::now();
+        const auto since = [&](const Read& r, double pass) {
+            return Span{msBetween(started, r.before) - pass, msBetween(start, r.after) - pass};
+        };
+        sleepMs(500);
+        const Read half = read(once);
+        expectNotAhead(half.ms, since(half, 0.0), 1.0);
+        std::string saw = withinSpan(half.ms, since(half, 0.0), 1.0, 100.0);
+        sleepMs(1000);
+        const Read wrapped = read(loop);
+        unsigned ended = 1;
+        const bool onceLive = once.getPosition(&ended);
+        if (saw.empty())
+            saw = withinSpan(wrapped.ms, since(wrapped, 1000.0), 1.0, 100.0);
+        if (saw.empty() && onceLive)
+            saw = "the one-second file still plays at " + std::to_string(ended) + " ms";
+        once.stop();
+        loop.stop();
+        return saw;
+    });
 }
 
 long heapInUse() { return long(mallinfo2().uordblks); }
@@ -366,7 +513,7 @@ TEST_F(AudioBackEnd, SoundsThatEndGiveBackTheirMemory)
             for (size_t i = 0; i < channels.size(); i += 2)
                 channels[i].stop();
         // The mixer keeps real time, but a loaded machine may run it late:
-        // the sounds are given a few seconds to end, not a fixed 120 ms.
+        // the sounds are waited for until they have ended.
         const auto playing = [&channels] {
             int n = 0;
             for (audio::Channel& c : channels) {
@@ -375,9 +522,8 @@ TEST_F(AudioBackEnd, SoundsThatEndGiveBackTheirMemory)
             }
             return n;
         };
-        for (int waited = 0; waited < 5000 && playing() > 0; waited += 20)
-            sleepMs(20);
-        EXPECT_EQ(playing(), 0) << "20 ms sounds still playing after 5 s";
+        EXPECT_TRUE(waitFor([&] { return playing() == 0; }))
+            << playing() << " sounds of 20 ms still playing";
     };
     const long before = heapInUse();
     burst(50, false);

@@ -117,6 +117,9 @@ click_dialog() {
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
 }
 
+# The line the game prints when the machine has no sound device.
+NO_SOUND_LINE='Tessaline: no sound device; playing without sound.'
+
 # The game's output FILE holds nothing from the sound libraries, and at most
 # the one line the game prints when the machine has no sound device.
 check_sound_output() {  # check_sound_output FILE
@@ -125,7 +128,7 @@ check_sound_output() {  # check_sound_output FILE
   fi
   [ "$(grep -c 'sound' "$1")" -le 1 ] || fail "more than one line about sound"
   if grep -q 'sound' "$1"; then
-    grep -qx 'No sound device: playing without sound.' "$1" || fail "unexpected line: $(grep -m1 sound "$1")"
+    grep -qxF "$NO_SOUND_LINE" "$1" || fail "unexpected line: $(grep -m1 sound "$1")"
   fi
 }
 

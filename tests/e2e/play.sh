@@ -800,7 +800,7 @@ music_missing)
   reach_menu
   start_play
   said=$(grep -c 'cannot be played' "$run/out.txt")
-  [ "$said" = 1 ] && grep -qx 'media/Kestor.mp3: cannot be played; the game goes on without it' "$run/out.txt" ||
+  [ "$said" = 1 ] && grep -qx 'Tessaline: media/Kestor.mp3: cannot be played; the game goes on without it' "$run/out.txt" ||
     fail "the missing music was not named in one line"
   # Fifteen seconds of song time on the clock alone, then a pause.
   sleep 15

@@ -219,7 +219,9 @@ if [ "$want_text" != "-" ]; then
   grep -qF -- "$want_text" "$run/err.txt" || fail "standard error lacks: $want_text"
 fi
 if [[ "$how" == lose-* ]] || [[ " $only_line " == *" $row "* ]]; then
-  n=$(grep -c '^Tessaline: ' "$run/err.txt")
+  # A machine without a sound card says so too, in one line of its own.
+  check_sound_output "$run/err.txt"
+  n=$(grep '^Tessaline: ' "$run/err.txt" | grep -cvxF "$NO_SOUND_LINE")
   [ "$n" -eq 1 ] || fail "$n lines from the game on standard error, expected one"
 fi
 if [ -s "$run/kept" ]; then

@@ -20,12 +20,23 @@
 # runs the game and its Xvfb at a real-time priority, nearer a quiet machine.
 # The frames are noted from outside the game (tests/bench/frameLog.cpp,
 # preloaded), so every build is measured the same way.
+# Beside the game, on a core it does not use (BENCH_PROBE_CPU, default the
+# last), a probe that only sleeps (tests/bench/wake_probe) notes when the
+# machine itself held it up more than 10 ms; each run then tells how many of
+# its frames over 25 ms fell in such a stall of the machine, which no change
+# to the game can remove (on a virtual machine, the host not running it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 shift || true
 [ $# -gt 0 ] || set -- build/run
 framelog=$PWD/build/tests/bench/libframe_log.so
+probe=$PWD/build/tests/bench/wake_probe
+probe_cpu=${BENCH_PROBE_CPU:-$(($(nproc) - 1))}
+# Real-time when allowed, so only the machine, not its other work, holds
+# the probe up.
+probe_run=""
+chrt -r 10 true 2>/dev/null && probe_run="chrt -r 10"
 [ -f "$framelog" ] || { echo "build first: bash tools/build.sh"; exit 1; }
 dirs=()
 for d in "$@"; do
@@ -75,7 +86,7 @@ left_menu() { [ "$(camera "$1")" != "$2" ]; }
 # play DIR LOG: one game; leaves the frame log in LOG and prints the
 # measured frames' first and last line numbers and the resident memory.
 play() {
-  local run=$work/game X Y WIDTH HEIGHT SCREEN dialog wid menu first last rss
+  local run=$work/game X Y WIDTH HEIGHT SCREEN dialog wid menu first last rss prober
   rm -rf "$run" && mkdir "$run"
   cp "$1"/plugins.cfg "$1"/resources.cfg "$1"/ogre.cfg "$1"/tessaline "$run"/
   [ -f "$1"/tessaline.bmp ] && cp "$1"/tessaline.bmp "$run"/
@@ -112,7 +123,13 @@ play() {
   xdotool keydown space Left
   sleep "$warmup"
   first=$(frames "$2")
+  prober=""
+  if [ -x "$probe" ]; then
+    $probe_run taskset -c "$probe_cpu" "$probe" "$measure" "$2.probe" &
+    prober=$!
+  fi
   sleep "$measure"
+  [ -z "$prober" ] || wait "$prober" || true
   last=$(frames "$2")
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   xdotool keyup space Left
@@ -152,6 +169,19 @@ stats() {
     }' "$work/intervals" "$work/advances"
 }
 
+# machine LOG FIRST LAST PROBE: how many of the measured frames over 25 ms
+# fell in a stall the probe saw too.
+machine() {
+  sed -n "$2,$3p" "$1" | awk -v probe="$4" -v cpu="$probe_cpu" '
+    BEGIN {while ((getline line < probe) > 0) {split(line, p, " "); s[++n] = p[1]; e[n] = p[2]}}
+    NR > 1 && $1 - t > 25e6 {
+      long++
+      for (i = 1; i <= n; i++) if (s[i] < $1 && e[i] > t) {held++; break}
+    }
+    {t = $1}
+    END {printf "%30s machine: %d stalls over 10 ms seen by a sleeping probe on core %s; %d of the %d frames over 25 ms fall in one\n", "", n, cpu, held, long}'
+}
+
 echo "display $display, cores ${BENCH_CPUS:-0,1}, $runs runs, ${warmup} s of play then ${measure} s measured, Space and Left held"
 echo "                               cpu/frame  fps | frame interval ms: p10  p50   p90   p99    max     cv  off%  >25% | camera cv off% | draws  tris | RSS MB"
 results=$work/results
@@ -163,6 +193,7 @@ for r in $(seq 1 "$runs"); do
       line=$(stats "$log" "$first" "$last" "$rss")
       printf '%-30s %s\n' "${dirs[$i]: -30}" "$line"
       echo "$i $line" >>"$results"
+      if [ -f "$log.probe" ]; then machine "$log" "$first" "$last" "$log.probe"; fi
     else
       echo "${dirs[$i]}: run $r failed" >&2
     fi

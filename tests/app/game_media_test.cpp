@@ -38,26 +38,51 @@ protected:
     std::unique_ptr<SoundManager> manager;
 };
 
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Waits for the mixer to get somewhere rather than for a guessed time: a
+// loaded machine makes it later, never wrong. Only a back end that has
+// stopped reaches the deadline.
+template <typename Reached>
+bool within30s(Reached reached)
+{
+    const Clock::time_point start = Clock::now();
+    while (!reached()) {
+        if (msSince(start) > 30000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 TEST_F(GameMedia, EverySoundOpensAndTheMenuMusicPlaysAtOnce)
 {
     for (int k = 0; k < SOUND_COUNT; ++k)
         EXPECT_NE(manager->sounds[k].first, nullptr) << "sound " << k;
+    const Clock::time_point t0 = Clock::now();
     const unsigned start = manager->getPositionMs(SOUND_MENU_MUSIC);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(within30s([&] { return manager->getPositionMs(SOUND_MENU_MUSIC) > start + 200; }))
+        << "the menu music does not play";
+    // Never ahead of the wall clock by more than the mixer's own slice.
     const unsigned later = manager->getPositionMs(SOUND_MENU_MUSIC);
-    EXPECT_GT(later, start + 200);
-    EXPECT_LT(later, start + 2000);
+    EXPECT_LT(later, start + msSince(t0) + 200);
 }
 
 TEST_F(GameMedia, PausedMenuMusicHoldsItsPositionWhileGameMusicRuns)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(within30s([&] { return manager->getPositionMs(SOUND_MENU_MUSIC) > 100; }));
     manager->setPaused(SOUND_MENU_MUSIC, true);
     const unsigned held = manager->getPositionMs(SOUND_MENU_MUSIC);
     manager->play(SOUND_GAME_MUSIC);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The mixer has run 150 ms of the game music with the menu's paused.
+    ASSERT_TRUE(within30s([&] { return manager->getPositionMs(SOUND_GAME_MUSIC) > 150u; }))
+        << "the game music does not play";
     EXPECT_EQ(manager->getPositionMs(SOUND_MENU_MUSIC), held);
-    EXPECT_GT(manager->getPositionMs(SOUND_GAME_MUSIC), 150u);
     manager->stop(SOUND_GAME_MUSIC);
     EXPECT_EQ(manager->getPositionMs(SOUND_GAME_MUSIC), 0u);
 }

@@ -169,8 +169,15 @@ TEST_F(EndScreenTest, ReturnUnpausesTheMenuMusic)
     usleep(300000);
     EXPECT_EQ(musicPosition(), before); // paused while the game ran
     press(input::KC_RETURN);
-    usleep(300000);
-    EXPECT_GT(musicPosition(), before);
+    // The mixer is waited for, not a guessed time: a loaded machine plays
+    // it later, and only music left paused runs out the deadline.
+    bool moved = false;
+    for (int waited = 0; waited < 30000 && !moved; waited += 10) {
+        moved = musicPosition() > before;
+        if (!moved)
+            usleep(10000);
+    }
+    EXPECT_TRUE(moved) << "the menu music stayed at " << before << " ms";
 }
 
 TEST_F(EndScreenTest, AScoreThatMakesTheTableAsksForTheNameAndReturnWritesIt)

@@ -258,6 +258,19 @@ bool highScoreNameFits(const std::string& name)
     return storedName(name) != HIGH_SCORE_PLACEHOLDER;
 }
 
+namespace {
+
+// The characters the screen shows as '?': the C0 and C1 controls and DEL,
+// and the line and paragraph separators. The engine's text starts a new
+// line at LF, CR and NEL, so a name holding one would be drawn over the
+// rows below its own.
+bool shownAsQuestionMark(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
 std::string shownHighScoreName(const std::string& name)
 {
     std::string shown;
@@ -267,10 +280,13 @@ std::string shownHighScoreName(const std::string& name)
         if (length == 0) {
             shown += '?';
             ++i;
-        } else {
-            shown.append(name, i, length);
-            i += length;
+            continue;
         }
+        if (shownAsQuestionMark(plat::utf8CodePoint(name.data() + i, length)))
+            shown += '?';
+        else
+            shown.append(name, i, length);
+        i += length;
     }
     return shown;
 }

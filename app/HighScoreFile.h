@@ -58,9 +58,12 @@ HighScoreTable readHighScores(const std::string& path = HIGH_SCORE_FILE);
 // placeholder (a later rewrite would take the row for a free one).
 bool highScoreNameFits(const std::string& name);
 
-// A name as the screens can show it: every byte that is not part of valid
-// UTF-8 becomes '?'. The engine's text refuses bad UTF-8 outright, and a
-// name from a hand-edited table may be in any encoding.
+// A name as the screens can show it, on one line: every byte that is not
+// part of valid UTF-8 becomes '?', and so does every control character
+// (C0, DEL, C1 with NEL) and U+2028 and U+2029. The engine's text refuses
+// bad UTF-8 outright and breaks lines at LF, CR and NEL, and a name from a
+// hand-edited or planted table may hold anything but a blank. The table
+// itself keeps the name as it is.
 std::string shownHighScoreName(const std::string& name);
 
 // What highScoreRank gives for a table that is there but cannot take a

@@ -269,7 +269,7 @@ TEST_F(HighScoreEntry, AFullTableOffersNoNameItCouldNotWrite)
     }
 }
 
-TEST(HighScoreNames, BadUtf8IsShownWithEachBadPartReplaced)
+TEST(HighScoreNames, BadUtf8AndControlCharactersAreShownAsQuestionMarks)
 {
     const struct {
         const char* what;
@@ -288,7 +288,19 @@ TEST(HighScoreNames, BadUtf8IsShownWithEachBadPartReplaced)
         {"surrogate", "\xed\xa0\x80", "???"},
         {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
         {"never a lead byte", "\xf5\xff\xfe", "???"},
-        {"control characters pass", std::string("a\x01\x7f", 3), std::string("a\x01\x7f", 3)},
+        // Shown on one line: the engine's text breaks at LF, CR and NEL.
+        {"CR", "a\rb", "a?b"},
+        {"LF", "a\nb", "a?b"},
+        {"NEL", "a\xc2\x85" "b", "a?b"},
+        {"another C0 byte", std::string("a\x01\x1b" "b", 4), "a??b"},
+        {"NUL", std::string("a\0b", 3), "a?b"},
+        {"tab, in a damaged table's first line", "a\tb", "a?b"},
+        {"DEL", "a\x7f" "b", "a?b"},
+        {"C1 at both ends", "\xc2\x80x\xc2\x9f", "?x?"},
+        {"line separator", "a\xe2\x80\xa8" "b", "a?b"},
+        {"paragraph separator", "a\xe2\x80\xa9" "b", "a?b"},
+        {"nine breaks in a row", "\r\n\xc2\x85\r\n\xc2\x85\r\n\xc2\x85", "?????????"},
+        {"printable neighbours pass", "~\xc2\xa0\xe2\x80\xa7\xe2\x80\xaa", "~\xc2\xa0\xe2\x80\xa7\xe2\x80\xaa"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shownHighScoreName(c.name), c.shown) << c.what;

@@ -204,47 +204,109 @@ TEST_F(InfoScreenTest, HighScoreScreenOverATableOfFiles)
     HighScoresState::path = HIGH_SCORE_FILE;
 }
 
-// Anyone in the table's group may write it: a name wider than its column
-// (a planted one of 3,000 bytes, wide letters) is cut where the column
-// ends, and the rest of the row looks exactly as with a short name, score
-// and all.
-TEST_F(InfoScreenTest, HighScoreScreenCutsANameAtItsColumn)
-{
-    const std::string path = std::string(TESS_RUN_DIR) + "/screens_test_scores.kes";
-    HighScoresState::path = path;
-    const auto picture = [&](const std::string& name) {
-        std::ofstream(path, std::ios::trunc) << "x\n" << name << " 1\nb 1\nc 1\nd 1\ne 1\n";
-        // The same colours and the same moment for both.
+// The high-score screen drawn over a table whose first row's name is
+// given: the first row's caption and the window's pixels.
+class HighScorePicture : public ScreenTest {
+protected:
+    struct Shot {
+        std::string shownFirst;
+        std::vector<unsigned char> rgb;
+    };
+
+    void TearDown() override
+    {
+        std::remove(path.c_str());
+        HighScoresState::path = HIGH_SCORE_FILE;
+        ScreenTest::TearDown();
+    }
+
+    Shot picture(const std::string& firstName) { return pictureOf("x\n" + firstName + " 1\nb 1\nc 1\nd 1\ne 1\n"); }
+
+    Shot pictureOf(const std::string& table)
+    {
+        HighScoresState::path = path;
+        std::ofstream(path, std::ios::trunc | std::ios::binary) << table;
+        // The same colours and the same moment for every picture.
         HighScoresState::colourCycleDeadline = 0;
         schemeIndex = 0;
         game->changeState(&highScoresState);
         frame(1000);
         const unsigned w = game->window->getWidth(), h = game->window->getHeight();
-        std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-        Ogre::PixelBox box(w, h, 1, Ogre::PF_BYTE_RGB, rgb.data());
+        Shot shot;
+        shot.rgb.resize(std::size_t(w) * h * 3);
+        Ogre::PixelBox box(w, h, 1, Ogre::PF_BYTE_RGB, shot.rgb.data());
         game->window->copyContentsToMemory(box, box);
-        const std::string shown = caption(highScoresState.nameTexts[0]);
+        shot.shownFirst = caption(highScoresState.nameTexts[0]);
         game->changeState(&menuState);
-        return std::make_pair(shown, rgb);
-    };
+        return shot;
+    }
+
+    // How many colour values differ between two pictures in the rectangle
+    // [x0, x1) x [y0, y1).
+    int differing(const Shot& a, const Shot& b, unsigned x0, unsigned y0, unsigned x1, unsigned y1) const
+    {
+        const unsigned w = game->window->getWidth();
+        int n = 0;
+        for (unsigned y = y0; y < y1; ++y)
+            for (unsigned x = x0; x < x1; ++x)
+                for (unsigned k = 0; k < 3; ++k)
+                    n += a.rgb[(y * w + x) * 3 + k] != b.rgb[(y * w + x) * 3 + k];
+        return n;
+    }
+
+    const std::string path = std::string(TESS_RUN_DIR) + "/screens_test_scores.kes";
+    // The rows' tops and spacing on the 800 x 600 frame (the window's size
+    // here).
+    static constexpr unsigned FIRST_ROW_TOP = 200, ROW_STEP = 40;
+};
+
+// Anyone in the table's group may write it: a name wider than its column
+// (a planted one of 3,000 bytes, wide letters) is cut where the column
+// ends, and the rest of the row looks exactly as with a short name, score
+// and all.
+TEST_F(HighScorePicture, ANameIsCutAtItsColumn)
+{
     const std::string planted(3000, 'W');
-    const auto [cut, long_] = picture(planted);
-    const auto [whole, short_] = picture("W");
-    EXPECT_GT(cut.size(), 1u);
-    EXPECT_LT(cut.size(), 12u);
-    EXPECT_EQ(planted.compare(0, cut.size(), cut), 0) << cut;
-    EXPECT_EQ(whole, "W");
+    const Shot cut = picture(planted);
+    const Shot whole = picture("W");
+    EXPECT_GT(cut.shownFirst.size(), 1u);
+    EXPECT_LT(cut.shownFirst.size(), 12u);
+    EXPECT_EQ(planted.compare(0, cut.shownFirst.size(), cut.shownFirst), 0) << cut.shownFirst;
+    EXPECT_EQ(whole.shownFirst, "W");
     // The first row's band, from a little before the score to the window's
-    // edge (frame and window are both 800 x 600 here).
-    const unsigned w = game->window->getWidth();
-    int differing = 0;
-    for (unsigned y = 200; y < 200 + 30; ++y)
-        for (unsigned x = 470 - 6; x < w; ++x)
-            for (unsigned k = 0; k < 3; ++k)
-                differing += long_[(y * w + x) * 3 + k] != short_[(y * w + x) * 3 + k];
-    EXPECT_EQ(differing, 0);
-    std::remove(path.c_str());
-    HighScoresState::path = HIGH_SCORE_FILE;
+    // edge.
+    EXPECT_EQ(differing(cut, whole, 470 - 6, FIRST_ROW_TOP, game->window->getWidth(), FIRST_ROW_TOP + 30), 0);
+}
+
+// A name is one blank-free token, so a planted one may hold line breaks the
+// engine's text would follow (NEL, and CR in a damaged table's first line,
+// which every row then shows): shown as '?', the name stays on its own row,
+// and everything below that row looks exactly as with a plain name.
+TEST_F(HighScorePicture, ANameWithLineBreaksLightsNoRowBelowItsOwn)
+{
+    const Shot plain = picture("W");
+    const std::string NEL = "\xc2\x85";
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"NEL", "W" + NEL + "W" + NEL + "W" + NEL + "W"},
+        {"line separator", "W\xe2\x80\xa8W\xe2\x80\xa8W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shot broken = picture(c.name);
+        EXPECT_EQ(broken.shownFirst.substr(0, 3), "W?W") << broken.shownFirst;
+        EXPECT_EQ(differing(broken, plain, 0, FIRST_ROW_TOP + ROW_STEP, game->window->getWidth(),
+                            game->window->getHeight()),
+                  0);
+    }
+    // A damaged table's first line, shown as every row's name: each row
+    // looks exactly as with the line's question marks typed in.
+    const Shot damaged = pictureOf("W\rW\rW\rW\n");
+    const Shot typed = pictureOf("W?W?W?W\n");
+    EXPECT_EQ(damaged.shownFirst, "W?W?W?W");
+    EXPECT_EQ(differing(damaged, typed, 0, 0, game->window->getWidth(), game->window->getHeight()), 0);
 }
 
 TEST_F(InfoScreenTest, HighScoreScreenChangesColoursOnItsFirstFrameAndKeepsTheDefaultBackground)

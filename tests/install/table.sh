@@ -10,6 +10,10 @@
 #     a player outside the games group saves a score through the game's
 #     group (tablesave, installed setgid as the game is): the table keeps its
 #     owner, group, mode, access ACL and inode
+#   table.sh mend PREFIX TABLESAVE
+#     a damaged table is refused, named on standard error with its bad
+#     line, and the command the installed manual page gives puts the
+#     starting table back, root:games 0664, which then takes a score again
 # Needs root (an install by root, and acting as a player): skipped without.
 set -u
 what=$1 prefix=$2 tablesave=$3 build=${4:-}
@@ -26,6 +30,15 @@ fail() { echo "FAIL: $*"; exit 1; }
 owner_mode() { stat -c '%U:%G %a' "$1"; }
 expect_owner_mode() {  # expect_owner_mode PATH WANTED
   [ "$(owner_mode "$1")" = "$2" ] || fail "$1 is $(owner_mode "$1"), not $2"
+}
+# setgid_tablesave: a copy of TABLESAVE in a folder of its own ($dir),
+# installed setgid as the game is.
+setgid_tablesave() {
+  dir=$(mktemp -d /tmp/tessaline-tablesave.XXXXXX)
+  chmod 755 "$dir"
+  cp "$tablesave" "$dir/tablesave"
+  chgrp "$(stat -c %G "$game")" "$dir/tablesave"
+  chmod 2755 "$dir/tablesave"
 }
 id -nG "$(getent passwd $player | cut -d: -f1)" 2>/dev/null | grep -qw games && fail "the player is in games"
 
@@ -66,12 +79,8 @@ layout)
   ;;
 save)
   command -v getfacl >/dev/null || fail "getfacl is missing: install acl"
-  dir=$(mktemp -d /tmp/tessaline-tablesave.XXXXXX)
+  setgid_tablesave
   trap 'rm -rf "$dir"; cat "$starting" >"$table"; setfacl -b "$table"' EXIT
-  chmod 755 "$dir"
-  cp "$tablesave" "$dir/tablesave"
-  chgrp "$(stat -c %G "$game")" "$dir/tablesave"
-  chmod 2755 "$dir/tablesave"
   # Rows: what, the access ACL set on the table before the save (- none).
   while read -r row acl; do
     cat "$starting" >"$table"
@@ -91,6 +100,28 @@ save)
 no_acl -
 acl_for_a_user u:daemon:rw
 ROWS
+  ;;
+mend)
+  setgid_tablesave
+  trap 'rm -rf "$dir"; cat "$starting" >"$table"; chown root:games "$table"; chmod 664 "$table"' EXIT
+  printf 'Tessaline high scores\nAda 900\nb forty\nc 1\nd 1\ne 1\n' >"$table"
+  damaged=$(cat "$table")
+  out=$(cd / && as_player "$dir/tablesave" "$table" 500 Player 2>&1) && fail "a damaged table took a score: $out"
+  said="Tessaline: the high-score table $table has a bad line 3: \"b forty\"; no score is saved into it."
+  grep -qxF "$said" <<<"$out" || fail "the game did not name the damaged table; it said: $out"
+  [ "$(cat "$table")" = "$damaged" ] || fail "the damaged table was written"
+  # The command as the installed manual page shows it, its lines joined.
+  page=$prefix/share/man/man6/tessaline.6.gz
+  command=$(zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null | awk '
+    /^ *install -o root -g games / { on = 1 }
+    on { line = line $0; if (!sub(/\\$/, "", line)) { gsub(/ +/, " ", line); sub(/^ /, "", line); print line; exit } }')
+  [ -n "$command" ] || fail "the manual page gives no command that puts the table back"
+  echo "the manual page's command: $command"
+  (cd / && bash -c "$command") || fail "the manual page's command failed"
+  expect_owner_mode "$table" "root:games 664"
+  cmp -s "$table" "$starting" || fail "the table put back is not the starting table"
+  out=$(cd / && as_player "$dir/tablesave" "$table" 500 Player 2>&1) || fail "the table put back took no score: $out"
+  grep -qx "Player" "$table" || fail "the table put back lacks the new row"
   ;;
 *)
   fail "unknown part $what"

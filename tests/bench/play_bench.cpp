@@ -2,7 +2,8 @@
 // in a real 800 x 600 window, the render loop uncapped, a scripted player on
 // the keyboard, and song time moved on 16 ms per frame, so a whole song
 // takes 22,500 frames however fast they are drawn. Plays GAMES whole games
-// from the menu to the end screen and back, and prints per game the median,
+// from the menu to the end screen and back (the scores saved into a copy of
+// the table, never the table itself), and prints per game the median,
 // 99th percentile and worst frame, the frames over 16.7 ms (all, and after
 // the first second of play), the process's CPU time per frame, the draws
 // (batches) per frame as the window counts them (median, and the mean of
@@ -23,9 +24,11 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/GameManager.h"
+#include "app/HighScoreFile.h"
 #include "app/InputManager.h"
 #include "app/Screens.h"
 #include "app/SoundManager.h"
@@ -140,6 +143,53 @@ std::size_t resourceCount(Ogre::ResourceManager& manager)
     return n;
 }
 
+// From whatever screen follows a game back to the menu, a frame of each
+// screen drawn on the way: Return leaves the end screen (a score that makes
+// the table is kept under the login name, and the table is shown), and any
+// key leaves the table. False when the menu is not reached.
+bool backToMenu(GameManager& manager, ScriptedKeyboard& keys, plat::ManualClock& clock)
+{
+    const int SCREENS_AT_MOST = 4;
+    for (int i = 0; i <= SCREENS_AT_MOST; ++i) {
+        clock.advance(SONG_STEP_MS);
+        manager.root->renderOneFrame();
+        if (!manager.states.empty() && manager.states.back() == &menuState)
+            return true;
+        keys.tap(input::KC_RETURN);
+        manager.inputManager->eventProcessor->processEvents();
+    }
+    return false;
+}
+
+// A copy of the table beside the game (when there is one) in a folder of
+// its own, for the benchmark's games to save into: the scores of a player
+// with a thousand lives stay out of the player's own table.
+class ScratchTable {
+public:
+    explicit ScratchTable(const char* original)
+    {
+        char pattern[] = "/tmp/tessaline-play-bench.XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::perror("play_bench: a folder for the benchmark's table");
+            std::exit(1);
+        }
+        folder = pattern;
+        path = folder + "/" + HIGH_SCORE_FILE;
+        std::ifstream in(original, std::ios::binary);
+        if (in)
+            std::ofstream(path, std::ios::binary) << in.rdbuf();
+    }
+    ~ScratchTable()
+    {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
+    ScratchTable(const ScratchTable&) = delete;
+    ScratchTable& operator=(const ScratchTable&) = delete;
+
+    std::string folder, path;
+};
+
 // One game's frame samples. The vectors are kept from game to game with
 // their capacity, so the heap measured at the menu holds no benchmark growth.
 struct GameStats {
@@ -192,6 +242,9 @@ int main(int argc, char** argv)
     manager->inputManager = new InputManager(std::unique_ptr<input::KeyboardDevice>(device));
     manager->inputManager->eventProcessor->getKeyTarget()->addKeyListener(manager);
     manager->changeState(&menuState);
+    const ScratchTable table(HIGH_SCORE_FILE);
+    JustEndedState::path = table.path;
+    HighScoresState::path = table.path;
 
     std::printf("game  frames  median_ms  p99_ms  worst_ms  over_16.7ms  over_after_1s  cpu_ms/frame  draws_median  draws_busiest_s  outcome  resident_MiB_at_menu  heap_in_use_MiB  scene_managers  meshes  materials\n");
     std::vector<MemoryAtMenu> memory;
@@ -225,13 +278,14 @@ int main(int argc, char** argv)
         device->set(input::KC_SPACE, false);
         device->set(input::KC_LEFT, false);
         device->set(input::KC_RIGHT, false);
-        // The end screen: one frame of it, then Return back to the menu.
-        manager->root->renderOneFrame();
-        device->tap(input::KC_RETURN);
-        manager->inputManager->eventProcessor->processEvents();
-        for (int i = 0; i < 3; ++i) {
-            clock.advance(SONG_STEP_MS);
-            manager->root->renderOneFrame();
+        if (!backToMenu(*manager, *device, clock)) {
+            std::fprintf(stderr, "play_bench: game %d: Return did not lead back to the menu\n", g + 1);
+            return 1;
+        }
+        if (stats.frameMs.empty()) {
+            std::fprintf(stderr, "play_bench: game %d drew no frame of play: Return on the menu did not start it\n",
+                         g + 1);
+            return 1;
         }
         stats.residentAtMenu = residentKiB();
         stats.heapInUseMiB = double(mallinfo2().uordblks) / (1024.0 * 1024.0);

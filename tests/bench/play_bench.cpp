@@ -24,7 +24,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -37,6 +36,7 @@
 #include "model/ModelManager.h"
 #include "platform/clock.h"
 #include "platform/devices/fontLocation.h"
+#include "tests/platform/scratch_folder.h"
 #include "world/gameWorld.h"
 #include "world/kestor.h"
 
@@ -161,35 +161,6 @@ bool backToMenu(GameManager& manager, ScriptedKeyboard& keys, plat::ManualClock&
     return false;
 }
 
-// A copy of the table beside the game (when there is one) in a folder of
-// its own, for the benchmark's games to save into: the scores of a player
-// with a thousand lives stay out of the player's own table.
-class ScratchTable {
-public:
-    explicit ScratchTable(const char* original)
-    {
-        char pattern[] = "/tmp/tessaline-play-bench.XXXXXX";
-        if (!mkdtemp(pattern)) {
-            std::perror("play_bench: a folder for the benchmark's table");
-            std::exit(1);
-        }
-        folder = pattern;
-        path = folder + "/" + HIGH_SCORE_FILE;
-        std::ifstream in(original, std::ios::binary);
-        if (in)
-            std::ofstream(path, std::ios::binary) << in.rdbuf();
-    }
-    ~ScratchTable()
-    {
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
-    }
-    ScratchTable(const ScratchTable&) = delete;
-    ScratchTable& operator=(const ScratchTable&) = delete;
-
-    std::string folder, path;
-};
-
 // One game's frame samples. The vectors are kept from game to game with
 // their capacity, so the heap measured at the menu holds no benchmark growth.
 struct GameStats {
@@ -242,7 +213,16 @@ int main(int argc, char** argv)
     manager->inputManager = new InputManager(std::unique_ptr<input::KeyboardDevice>(device));
     manager->inputManager->eventProcessor->getKeyTarget()->addKeyListener(manager);
     manager->changeState(&menuState);
-    const ScratchTable table(HIGH_SCORE_FILE);
+    // The games save into a copy of the table beside the game (when there is
+    // one): the scores of a player with a thousand lives stay out of the
+    // player's own table.
+    const ScratchFolder table;
+    if (table.dir.empty()) {
+        std::perror("play_bench: a folder for the benchmark's table");
+        return 1;
+    }
+    if (std::ifstream original{HIGH_SCORE_FILE, std::ios::binary})
+        std::ofstream(table.path, std::ios::binary) << original.rdbuf();
     JustEndedState::path = table.path;
     HighScoresState::path = table.path;
 
